@@ -1,0 +1,44 @@
+#include "support/database.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lumaquill {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  DatabaseTest() {
+    db.run_script("CREATE TABLE things (id INTEGER PRIMARY KEY, done BOOLEAN, tags JSON_TEXT, data BLOB)");
+  }
+
+  Database db{":memory:", Database::Mode::read_write};
+};
+
+TEST_F(DatabaseTest, ValuesComeBackAsTheyWentIn) {
+  const Json thing = {{"id", 1LL << 60}, {"done", true}, {"tags", {"a", "b"}}, {"data", blob({"\0\xff", 2})}};
+  db.execute("INSERT INTO things VALUES (?1, ?2, ?3, ?4)",
+             {thing["id"], thing["done"], thing["tags"], thing["data"]});
+
+  EXPECT_EQ(db.row("SELECT * FROM things"), thing);
+  EXPECT_EQ(db.row(R"(SELECT 1 AS "yes:bool", json_array(1) AS "list:json")"),
+            R"({"yes": true, "list": [1]})"_json);
+  EXPECT_EQ(db.value("SELECT count(*) FROM json_each(?1)", {thing["tags"]}), 2);
+}
+
+TEST_F(DatabaseTest, AFailedTransactionLeavesNothingAndTheStatementStaysUsable) {
+  const auto insert = [&](int id) { db.execute("INSERT INTO things (id) VALUES (?1)", {id}); };
+  const auto insert_twice = [&] {
+    Transaction transaction(db, Transaction::Kind::write);
+    insert(1);
+    insert(1);
+    transaction.commit();
+  };
+
+  EXPECT_THROW(insert_twice(), SqlError);
+  insert(2);
+
+  EXPECT_EQ(db.rows("SELECT id FROM things"), R"([{"id": 2}])"_json);
+}
+
+}  // namespace
+}  // namespace lumaquill
