@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/core/call.hpp"
+#include "services/core/fields.hpp"
+#include "services/core/refusal.hpp"
+#include "services/tables/declaration.hpp"
+
+namespace lumaquill::services {
+
+enum class Audience { anyone, signed_in, teachers, admins };
+
+/// The transaction that surrounds a handler. One that waits on something slow (a password hash, a child
+/// process, another server) takes `none` and opens short transactions of its own.
+enum class Access { read, write, none };
+
+/// A function under /rest/v1/rpc/.
+struct Rpc {
+  std::string name;
+  Access access;
+  std::function<Json(Call&, const Fields& arguments)> run;
+  Audience audience = Audience::signed_in;
+};
+
+/// Any other endpoint.
+struct Route {
+  std::string method;
+  /// "{name}" stands for one segment and a last "{name...}" for the rest; the handler gets them by name.
+  std::string path;
+  Access access;
+  std::function<Response(Call&, const Fields& path_values)> run;
+  Audience audience = Audience::signed_in;
+  std::size_t max_body_bytes = 1 << 20;
+  /// Spells a refusal's body where the route's service has its own way.
+  std::function<Json(const Refusal&)> describe_refusal;
+};
+
+/// All that the services answer. Each area adds its own in `register_<area>()`; see areas.cpp.
+struct Registry {
+  std::vector<TableDeclaration> tables;
+  std::vector<Rpc> rpcs;
+  std::vector<Route> routes;
+};
+
+}  // namespace lumaquill::services
