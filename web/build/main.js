@@ -1,0 +1,27 @@
+// Builds the served front end, build/pwa, from web/, the content build and the npm packages.
+import { existsSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { ON_DEMAND, SCRIPTS, STYLESHEETS, VENDOR_FILES } from '../page-manifest.js';
+import { bundle } from './bundle.js';
+import { indexPage } from './index-page.js';
+import { Site } from './site.js';
+
+const site = new Site();
+
+await Promise.all([
+  ...[...STYLESHEETS, ...SCRIPTS, ...ON_DEMAND].map(async ({ name, source, global }) => {
+    if (source) site.add(name, await bundle(`web/${source}`, global));
+  }),
+  ...Object.entries(VENDOR_FILES).map(([name, source]) => site.copy(name, `node_modules/${source}`)),
+  existsSync('build/content/pwa') && site.copy('.', 'build/content/pwa'),
+]);
+
+site.add(
+  'index.html',
+  indexPage(await readFile('web/index.html', 'utf8'), site, {
+    stylesheets: STYLESHEETS.map(({ name }) => name),
+    scripts: SCRIPTS.map(({ name }) => name),
+  }),
+);
+
+await site.writeTo('build/pwa');

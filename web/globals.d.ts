@@ -1,0 +1,3 @@
+// What the served scripts publish on `window`; see page-manifest.js.
+
+declare var LUMAQUILL_SUPABASE: typeof import('./backend/deployment.js').default;

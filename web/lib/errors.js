@@ -1,0 +1,44 @@
+import { isRecord } from './values.js';
+
+/**
+ * The message of anything that was thrown. The host rejects with a bare string.
+ * @param {unknown} error
+ * @param {string} [fallback]
+ * @returns {string}
+ */
+export function errorMessage(error, fallback = '') {
+  const message = isRecord(error) ? error.message : error;
+  return typeof message === 'string' && message ? message : fallback;
+}
+
+/**
+ * What a caught value says about itself; every field may be missing.
+ * @param {unknown} error
+ * @returns {{ name?: string, code?: string, status?: number, data?: any, retryAfterMs?: number }}
+ */
+export function errorDetails(error) {
+  return isRecord(error) ? error : {};
+}
+
+/**
+ * @template {object} Details
+ * @param {string} message
+ * @param {Details} details such as `code` and `status`
+ */
+export function errorWith(message, details) {
+  return Object.assign(new Error(message), details);
+}
+
+/** @param {unknown} error */
+export function isAbortError(error) {
+  return errorDetails(error).name === 'AbortError' || /abort/i.test(errorMessage(error));
+}
+
+/**
+ * A rejection handler for work whose failure must not stop anything.
+ * @param {string} what
+ * @returns {(error: unknown) => void}
+ */
+export function warn(what) {
+  return (error) => console.warn(what, error);
+}

@@ -1,0 +1,30 @@
+// The page's only way to the host. The shell injects its scripting object before any script runs.
+
+const APP_SCHEME = 'lumaquill:';
+
+export function isDesktopClient() {
+  return globalThis.location?.protocol === APP_SCHEME || '__LUMAQUILL_SHELL__' in globalThis;
+}
+
+/**
+ * Runs a host command. The promise is rejected with the host's message as a bare string.
+ * @param {string} command
+ * @param {object} [args]
+ * @returns {Promise<any>}
+ */
+export function invoke(command, args = {}) {
+  return __LUMAQUILL_SHELL__.invoke(command, args);
+}
+
+/**
+ * Resolves, once the host is sending the event, with the function that stops it.
+ * @param {string} event
+ * @param {(event: { payload: any }) => void} handler
+ */
+export function listen(event, handler) {
+  return __LUMAQUILL_SHELL__.listen(event, handler);
+}
+
+export function currentWindow() {
+  return __LUMAQUILL_SHELL__.window;
+}

@@ -1,0 +1,46 @@
+/**
+ * Everything the page is made of. Sources are relative to web/.
+ *
+ * A script's `global` is published with the source's default export, or else with its frozen named exports.
+ * A script without a `source` is written by the content build or copied from a package.
+ *
+ * @typedef {{ name: string, source?: string, global?: string }} PageAsset
+ */
+
+/** @type {PageAsset[]} In load order. */
+export const STYLESHEETS = [];
+
+/** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
+export const SCRIPTS = [
+  script('config.js', 'backend/deployment.js', 'LUMAQUILL_SUPABASE'),
+  // Backend and account
+
+  // Study engine and listening
+
+  // Articles and outside tools
+
+  // Dictionary
+
+  // Practice, word books and teaching
+
+  // Stores and views
+
+  // Assistant
+
+  // Shell
+];
+
+/** @type {PageAsset[]} Built like the scripts, but loaded on demand: workers, worklets, other pages' code. */
+export const ON_DEMAND = [];
+
+/** Served name to file or folder under node_modules. Only what the page really loads belongs here. */
+export const VENDOR_FILES = {};
+
+/**
+ * @param {string} name
+ * @param {string} [source]
+ * @param {string} [global]
+ */
+function script(name, source, global) {
+  return { name, source, global };
+}
