@@ -14,6 +14,7 @@ export const STYLESHEETS = [];
 export const SCRIPTS = [
   script('config.js', 'backend/deployment.js', 'LUMAQUILL_SUPABASE'),
   // Backend and account
+  script('supabase-client.js', 'backend/client/index.js', 'LumaquillSupabaseClient'),
 
   // Study engine and listening
 

@@ -50,3 +50,19 @@ export function createRequestCounter() {
     },
   };
 }
+
+/**
+ * Joins the work that is running under `key`, or starts it. Nothing is kept once it has settled.
+ * @template K, T
+ * @param {Map<K, Promise<T>>} running
+ * @param {K} key
+ * @param {() => Promise<T>} start
+ */
+export function shared(running, key, start) {
+  let work = running.get(key);
+  if (!work) {
+    work = start().finally(() => running.get(key) === work && running.delete(key));
+    running.set(key, work);
+  }
+  return work;
+}
