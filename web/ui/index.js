@@ -1,0 +1,12 @@
+// The design system's markup functions; docs/design-system.md shows each call.
+export { avatarMarkup } from './avatar.js';
+export { button, iconButton } from './buttons.js';
+export { barChart, lineChart } from './charts.js';
+export { badge, chip, segmented, tabs } from './choices.js';
+export { emptyState, errorState, loadingState, notice } from './feedback.js';
+export { checkbox, field, input, radio, searchInput, select, textarea, toggle } from './fields.js';
+export { progressBar, progressRing, stats } from './figures.js';
+export { appIcon } from './icons.js';
+export { actionRow, card, cluster, disclosure, iconTile, page, pageHeader, section, sectionHeading } from './layout.js';
+export { listGroup, listRow, pager, table } from './lists.js';
+export { sheet } from './sheet.js';
