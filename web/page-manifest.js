@@ -8,7 +8,10 @@
  */
 
 /** @type {PageAsset[]} In load order. */
-export const STYLESHEETS = [];
+export const STYLESHEETS = [
+  // The design system is a cascade layer, so its place in this list does not matter.
+  { name: 'design-system.css', source: 'ui/design-system.css' },
+];
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
 export const SCRIPTS = [

@@ -3,7 +3,9 @@ import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { ON_DEMAND, SCRIPTS, STYLESHEETS, VENDOR_FILES } from '../page-manifest.js';
 import { bundle } from './bundle.js';
+import { addFonts } from './fonts.js';
 import { indexPage } from './index-page.js';
+import { addPictures } from './pictures.js';
 import { Site } from './site.js';
 
 const site = new Site();
@@ -13,6 +15,8 @@ await Promise.all([
     if (source) site.add(name, await bundle(`web/${source}`, global));
   }),
   ...Object.entries(VENDOR_FILES).map(([name, source]) => site.copy(name, `node_modules/${source}`)),
+  addFonts(site),
+  addPictures(site),
   existsSync('build/content/pwa') && site.copy('.', 'build/content/pwa'),
 ]);
 

@@ -128,7 +128,9 @@ function axisLabels(labels) {
 function tooltips({ labels, series, unit = '' }) {
   const width = 100 / labels.length;
   return labels.map((label, column) => {
-    const lines = series.map(({ name, values }) => `${name} ${values[column]?.toString().concat(unit) ?? '—'}`);
+    const lines = series.map(
+      ({ name, values }) => `${name} ${values[column]?.toString().concat(unit) ?? '—'}`,
+    );
     return html`<rect class="chart-column" x="${column * width}%" width="${width}%" height="100%">
       <title>${[label, ...lines].join('\n')}</title>
     </rect>`;

@@ -8,7 +8,13 @@ import { cluster, iconTile } from './layout.js';
 
 /** @typedef {ElementOptions & { text?: Content, actions?: Content, icon?: string, compact?: boolean }} StateOptions */
 
-const NOTICE_ICONS = { neutral: 'info', brand: 'info', success: 'success', warning: 'warning', danger: 'error' };
+const NOTICE_ICONS = {
+  neutral: 'info',
+  brand: 'info',
+  success: 'success',
+  warning: 'warning',
+  danger: 'error',
+};
 
 /**
  * A message inside a page or a sheet.

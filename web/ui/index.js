@@ -7,6 +7,16 @@ export { emptyState, errorState, loadingState, notice } from './feedback.js';
 export { checkbox, field, input, radio, searchInput, select, textarea, toggle } from './fields.js';
 export { progressBar, progressRing, stats } from './figures.js';
 export { appIcon } from './icons.js';
-export { actionRow, card, cluster, disclosure, iconTile, page, pageHeader, section, sectionHeading } from './layout.js';
+export {
+  actionRow,
+  card,
+  cluster,
+  disclosure,
+  iconTile,
+  page,
+  pageHeader,
+  section,
+  sectionHeading,
+} from './layout.js';
 export { listGroup, listRow, pager, table } from './lists.js';
 export { sheet } from './sheet.js';

@@ -80,7 +80,11 @@ export function pager({ page, pageCount, attribute, label = `${page + 1} / ${pag
   if (pageCount <= 1) return html``;
   /** @type {(text: string, target: number) => Content} */
   const step = (text, target) =>
-    button(text, { size: 'small', disabled: target < 0 || target >= pageCount, attrs: { [attribute]: target } });
+    button(text, {
+      size: 'small',
+      disabled: target < 0 || target >= pageCount,
+      attrs: { [attribute]: target },
+    });
   return html`<nav class="pager" aria-label="分页">
     ${step('上一页', page - 1)}<span>${label}</span>${step('下一页', page + 1)}
   </nav>`;
