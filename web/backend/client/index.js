@@ -1,5 +1,24 @@
 import { accountCalls } from './calls/accounts.js';
+import { assistantCalls } from './calls/assistant.js';
+import { contentCalls } from './calls/content.js';
+import { dictationCalls } from './calls/dictation.js';
+import { eventCalls } from './calls/events.js';
+import { legacyFavoriteCalls } from './calls/legacy-favorites.js';
+import { lookupCalls } from './calls/lookups.js';
+import { markCalls } from './calls/marks.js';
+import { peopleCalls } from './calls/people.js';
+import { practiceCalls } from './calls/practice.js';
+import { progressCalls } from './calls/progress.js';
 import { relayAccessCalls } from './calls/relay-access.js';
+import { releaseCalls } from './calls/releases.js';
+import { reportCalls } from './calls/reports.js';
+import { settingsCalls } from './calls/settings.js';
+import { studentCalls } from './calls/students.js';
+import { studyDayCalls } from './calls/study-days.js';
+import { translationCalls } from './calls/translation.js';
+import { vocabularyTestCalls } from './calls/vocabulary-tests.js';
+import { wordErrorCalls } from './calls/word-errors.js';
+import { wordbookCalls } from './calls/wordbooks.js';
 import { Core } from './core.js';
 
 /** @import { Deployment, Platform } from './types.js' */
@@ -13,7 +32,26 @@ import { Core } from './core.js';
 function areaCalls(core) {
   return {
     ...accountCalls(core),
+    ...assistantCalls(core),
+    ...contentCalls(core),
+    ...dictationCalls(core),
+    ...eventCalls(core),
+    ...legacyFavoriteCalls(core),
+    ...lookupCalls(core),
+    ...markCalls(core),
+    ...peopleCalls(core),
+    ...practiceCalls(core),
+    ...progressCalls(core),
     ...relayAccessCalls(core),
+    ...releaseCalls(core),
+    ...reportCalls(core),
+    ...settingsCalls(core),
+    ...studentCalls(core),
+    ...studyDayCalls(core),
+    ...translationCalls(core),
+    ...vocabularyTestCalls(core),
+    ...wordErrorCalls(core),
+    ...wordbookCalls(core),
   };
 }
 
