@@ -19,6 +19,8 @@ export default [
       'no-new-func': 'error',
     },
   },
+  // The host joins these into one script.
+  { files: ['src/shell/qt/page/**'], languageOptions: { sourceType: 'script' } },
   {
     files: ['web/**'],
     ignores: ['web/lib/html.js'],

@@ -1,8 +1,8 @@
 # Makes the library lumaquill_<name> of every source file below the current directory. A program's
-# main.cpp stays out, so that tests can link all the rest.
+# main.cpp stays out, so that tests can link all the rest. So does a `qt` folder, a library of its own.
 function(lumaquill_component name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB_RECURSE sources RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS *.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$|^qt/")
   add_library(lumaquill_${name} STATIC ${sources})
   target_include_directories(lumaquill_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(lumaquill_${name} PUBLIC ${ARGN})

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/commands.hpp"
+
+namespace lumaquill {
+
+/// The application's own commands: the whole vocabulary of the page towards the host. No capability governs
+/// them, so a command that is for one window only checks the label itself.
+[[nodiscard]] shell::CommandDispatcher command_dispatcher();
+
+}  // namespace lumaquill

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/result.hpp"
+
+/// Other programs. `command` is the program, looked up in PATH, and its arguments; no shell reads it.
+namespace lumaquill::platform {
+
+/// Runs a program to its end with `input` as its standard input, and gives its standard output.
+[[nodiscard]] Result<std::string> run_program(const std::vector<std::string>& command, std::string_view input);
+
+/// Starts a program that may outlive this one. Fails when it cannot start, or fails within `grace`.
+[[nodiscard]] Result<void> launch_program(const std::vector<std::string>& command,
+                                          std::chrono::milliseconds grace);
+
+}  // namespace lumaquill::platform

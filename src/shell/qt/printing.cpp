@@ -1,0 +1,72 @@
+#include "shell/qt/printing.hpp"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace lumaquill::shell {
+namespace {
+
+/// The engine sends pages to a printer as pictures of this resolution.
+constexpr int kDotsPerInch = 300;
+constexpr int kLongestFileName = 60;
+
+QString suggested_pdf_path(const QWebEngineView& view) {
+  const QString directory = view.page()->profile()->downloadPath();
+  QDir().mkpath(directory);
+  const QString name = view.title().left(kLongestFileName).replace(QRegularExpression(R"(^\.|[/\\:])"), "_");
+  return QDir(directory).filePath(name + ".pdf");
+}
+
+/// Lives from the dialog's opening until the pages are out.
+class PrintJob final : public QObject {
+ public:
+  explicit PrintJob(QWebEngineView& view) : QObject(&view), view_(view) {
+    printer_.setDocName(view.title());
+    printer_.setResolution(kDotsPerInch);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
+    if (printer_.outputFormat() == QPrinter::PdfFormat) printer_.setOutputFileName(suggested_pdf_path(view));
+
+    dialog_ = std::make_unique<QPrintDialog>(&printer_, &view);
+    connect(dialog_.get(), &QDialog::accepted, this, &PrintJob::print);
+    connect(dialog_.get(), &QDialog::rejected, this, &QObject::deleteLater);
+    dialog_->open();
+  }
+
+ private:
+  void print() {
+    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+      // This way the text stays text.
+      connect(&view_, &QWebEngineView::pdfPrintingFinished, this, [this](auto, bool ok) { finish(ok); });
+      view_.printToPdf(printer_.outputFileName(), printer_.pageLayout(), printer_.pageRanges());
+    } else {
+      connect(&view_, &QWebEngineView::printFinished, this, &PrintJob::finish);
+      view_.print(&printer_);
+    }
+  }
+
+  void finish(bool succeeded) {
+    deleteLater();
+    if (succeeded) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, view_.windowTitle(), "打印失败，请检查打印机或保存位置后重试",
+                                QMessageBox::Ok, &view_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+
+  QWebEngineView& view_;
+  QPrinter printer_;
+  std::unique_ptr<QPrintDialog> dialog_;
+};
+
+}  // namespace
+
+void open_print_dialog(QWebEngineView& view) {
+  new PrintJob(view);
+}
+
+}  // namespace lumaquill::shell
