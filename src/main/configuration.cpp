@@ -37,7 +37,8 @@ shell::WindowConfig window_config(const Json& entry) {
 
 shell::Capability capability(const std::string& identifier) {
   const Json file = config_file(fmt::format("capabilities/{}.json", identifier));
-  return {.identifier = file.at("identifier"), .windows = file.at("windows"), .commands = file.at("commands")};
+  return {
+      .identifier = file.at("identifier"), .windows = file.at("windows"), .commands = file.at("commands")};
 }
 
 shell::UpdaterSettings updater_settings() {
@@ -61,7 +62,8 @@ shell::AppConfig app_config() {
       .updater = updater_settings(),
   };
   for (const Json& entry : file.at("windows")) config.windows.push_back(window_config(entry));
-  for (const Json& identifier : file.at("capabilities")) config.capabilities.push_back(capability(identifier));
+  for (const Json& identifier : file.at("capabilities"))
+    config.capabilities.push_back(capability(identifier));
   return config;
 }
 
@@ -70,7 +72,8 @@ const Json& deployment() {
   return file;
 }
 
-std::optional<PinnedServer> find_local_services(const std::string& url, const std::filesystem::path& directory) {
+std::optional<PinnedServer> find_local_services(const std::string& url,
+                                                const std::filesystem::path& directory) {
   const auto address = parse_url(url);
   if (!address || !is_loopback(*address)) return std::nullopt;
 

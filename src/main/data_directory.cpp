@@ -32,13 +32,14 @@ Result<void> note_legacy_profile(const fs::path& data_directory, std::ostream& d
 
   const auto marker = platform::File::create_new(marker_path);
   RETURN_IF_FAILED(marker);
-  RETURN_IF_FAILED(marker->write_all(
-      fmt::format("status=not_migrated\n"
-                  "source={}\n"
-                  "reason=WebView2 profile migration requires explicit user approval\n",
-                  display_path(profile))));
-  diagnostics << fmt::format("Existing legacy WebView2 profile preserved at {}; migration was not attempted.\n",
-                             display_path(profile));
+  RETURN_IF_FAILED(
+      marker->write_all(fmt::format("status=not_migrated\n"
+                                    "source={}\n"
+                                    "reason=WebView2 profile migration requires explicit user approval\n",
+                                    display_path(profile))));
+  diagnostics << fmt::format(
+      "Existing legacy WebView2 profile preserved at {}; migration was not attempted.\n",
+      display_path(profile));
   return {};
 }
 
@@ -63,9 +64,11 @@ Result<fs::path> prepare_data_directory(std::ostream& diagnostics) {
 }
 
 Result<platform::FileLock> claim_data_directory(const fs::path& directory) {
-  auto lock = platform::FileLock::try_acquire(directory / kInstanceLockFile, platform::FileLock::Mode::exclusive);
+  auto lock =
+      platform::FileLock::try_acquire(directory / kInstanceLockFile, platform::FileLock::Mode::exclusive);
   RETURN_IF_FAILED(lock);
-  if (!*lock) return failure("澜羽已在运行，数据目录 {} 正在使用；请切换到已打开的窗口", display_path(directory));
+  if (!*lock)
+    return failure("澜羽已在运行，数据目录 {} 正在使用；请切换到已打开的窗口", display_path(directory));
   return std::move(**lock);
 }
 

@@ -18,7 +18,8 @@ constexpr int kFatalStatus = 101;
 std::string run_shell(const Program& program, const std::filesystem::path& data_directory) {
   shell::Blueprint blueprint{
       .dispatcher = command_dispatcher(),
-      .setup = [data_directory](shell::Desktop& desktop) { return main_window_setup(desktop, data_directory); },
+      .setup =
+          [data_directory](shell::Desktop& desktop) { return main_window_setup(desktop, data_directory); },
   };
 
   const auto context = build_context_on_thread([&] {

@@ -11,7 +11,8 @@
 namespace lumaquill::platform {
 
 /// Runs a program to its end with `input` as its standard input, and gives its standard output.
-[[nodiscard]] Result<std::string> run_program(const std::vector<std::string>& command, std::string_view input);
+[[nodiscard]] Result<std::string> run_program(const std::vector<std::string>& command,
+                                              std::string_view input);
 
 /// Starts a program that may outlive this one. Fails when it cannot start, or fails within `grace`.
 [[nodiscard]] Result<void> launch_program(const std::vector<std::string>& command,

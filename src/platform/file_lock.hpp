@@ -14,7 +14,8 @@ class FileLock {
 
   /// Never waits: gives nothing when somebody else holds the lock. Creates the file if need be, and does
   /// not follow a symbolic link.
-  [[nodiscard]] static Result<std::optional<FileLock>> try_acquire(const std::filesystem::path& path, Mode mode);
+  [[nodiscard]] static Result<std::optional<FileLock>> try_acquire(const std::filesystem::path& path,
+                                                                   Mode mode);
 
  private:
   explicit FileLock(File file) : file_(std::move(file)) {}

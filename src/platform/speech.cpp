@@ -48,8 +48,8 @@ Result<std::string> synthesize_speech(const Utterance& utterance) {
   // Double brackets would switch the synthesiser to its phoneme notation.
   const std::string text = replace_all(utterance.text, "[", "[ ") + "\n";
 
-  auto wav = run_program({"espeak-ng", "--stdin", "--stdout", "-b", "1", "-v", *voice, "-s", speed, "-p", pitch},
-                         text);
+  auto wav = run_program(
+      {"espeak-ng", "--stdin", "--stdout", "-b", "1", "-v", *voice, "-s", speed, "-p", pitch}, text);
   RETURN_IF_FAILED(wav);
   if (wav->size() < kWavHeaderBytes) return failure("the synthesiser produced no sound");
   // The header is written before the length is known.

@@ -24,7 +24,8 @@ Result<std::optional<std::string>> optional_string_argument(const Invocation& ca
   return string_argument(call, key);
 }
 
-Result<std::optional<std::uint64_t>> optional_unsigned_argument(const Invocation& call, std::string_view key) {
+Result<std::optional<std::uint64_t>> optional_unsigned_argument(const Invocation& call,
+                                                                std::string_view key) {
   const Json& value = member(call.arguments, key);
   if (value.is_null()) return std::nullopt;
   if (!value.is_number_integer() || (!value.is_number_unsigned() && value.get<std::int64_t>() < 0)) {

@@ -13,23 +13,12 @@ namespace {
 constexpr std::string_view kIndexPage = "/index.html";
 
 constexpr std::pair<std::string_view, std::string_view> kContentTypes[] = {
-    {".css", "text/css"},
-    {".html", "text/html"},
-    {".jpg", "image/jpeg"},
-    {".js", "text/javascript"},
-    {".json", "application/json"},
-    {".jsonl", "application/x-ndjson"},
-    {".md", "text/plain"},
-    {".mjs", "text/javascript"},
-    {".mp3", "audio/mpeg"},
-    {".png", "image/png"},
-    {".sha256", "text/plain"},
-    {".svg", "image/svg+xml"},
-    {".ttf", "font/ttf"},
-    {".txt", "text/plain"},
-    {".wasm", "application/wasm"},
-    {".webp", "image/webp"},
-    {".woff2", "font/woff2"},
+    {".css", "text/css"},       {".html", "text/html"},        {".jpg", "image/jpeg"},
+    {".js", "text/javascript"}, {".json", "application/json"}, {".jsonl", "application/x-ndjson"},
+    {".md", "text/plain"},      {".mjs", "text/javascript"},   {".mp3", "audio/mpeg"},
+    {".png", "image/png"},      {".sha256", "text/plain"},     {".svg", "image/svg+xml"},
+    {".ttf", "font/ttf"},       {".txt", "text/plain"},        {".wasm", "application/wasm"},
+    {".webp", "image/webp"},    {".woff2", "font/woff2"},
 };
 
 const Asset* exactly(AssetTable table, std::string_view path) {

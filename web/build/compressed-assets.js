@@ -38,7 +38,9 @@ export async function compressAssets(folder, cache) {
   for (const unused of cached) await rm(unused, { force: true });
 
   assets.sort((left, right) => Buffer.compare(Buffer.from(left.name), Buffer.from(right.name)));
-  return Promise.all(assets.map(async (asset) => ({ ...asset, compressedSize: (await stat(asset.file)).size })));
+  return Promise.all(
+    assets.map(async (asset) => ({ ...asset, compressedSize: (await stat(asset.file)).size })),
+  );
 }
 
 /**
@@ -46,7 +48,10 @@ export async function compressAssets(folder, cache) {
  * @param {Buffer} bytes
  */
 async function compressTo(file, bytes) {
-  const params = { [constants.BROTLI_PARAM_QUALITY]: QUALITY, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length };
+  const params = {
+    [constants.BROTLI_PARAM_QUALITY]: QUALITY,
+    [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+  };
   // An interrupted build must not leave half a file under a name that vouches for its content.
   await writeFile(`${file}.part`, await promisify(brotliCompress)(bytes, { params }));
   await rename(`${file}.part`, file);

@@ -19,7 +19,8 @@ export async function buildIcons(drawing, folder) {
   const render = (size) => sharp(svg).resize(size, size).png().toBuffer();
 
   await mkdir(folder, { recursive: true });
-  for (const [name, size] of Object.entries(PNG_SIZES)) await writeFile(`${folder}/${name}`, await render(size));
+  for (const [name, size] of Object.entries(PNG_SIZES))
+    await writeFile(`${folder}/${name}`, await render(size));
   await writeFile(`${folder}/icon.ico`, iconGroup(await Promise.all(ICO_SIZES.map(render))));
   await writeFile(`${folder}/icon.svg`, svg);
 }

@@ -24,7 +24,8 @@ constexpr std::chrono::seconds kTimeBetweenRecoveries{10};
 QUrl first_address(const WindowConfig& config) {
   const bool wait_for_debugger = qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING") &&
                                  qEnvironmentVariableIsSet("LUMAQUILL_WAIT_FOR_DEBUGGER");
-  return QString::fromStdString(wait_for_debugger ? "about:blank" : fmt::format("{}/{}", kAppOrigin, config.page));
+  return QString::fromStdString(wait_for_debugger ? "about:blank"
+                                                  : fmt::format("{}/{}", kAppOrigin, config.page));
 }
 
 Command action(std::string_view name, std::function<void()> act) {
@@ -57,7 +58,8 @@ void AppWindow::send_event(const std::string& event, const std::string& payload_
 void AppWindow::place(const WindowConfig& config) {
   setMinimumSize(config.min_width, config.min_height);
   const QRect available = screen()->availableGeometry();
-  QRect frame = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {config.width, config.height}, available);
+  QRect frame =
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {config.width, config.height}, available);
   // On a small screen the title bar stays within reach.
   frame.moveTo(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
   setGeometry(frame);
@@ -70,13 +72,14 @@ Plugin AppWindow::window_plugin() {
     set_fullscreen(*wanted);
     return nullptr;
   };
-  return {"window", make_dispatcher({
-                        action("close", [this] { close(); }),
-                        action("minimize", [this] { showMinimized(); }),
-                        action("start_dragging", [this] { windowHandle()->startSystemMove(); }),
-                        action("toggle_maximize", [this] { setWindowState(windowState() ^ Qt::WindowMaximized); }),
-                        {"set_fullscreen", Command::Kind::synchronous, fullscreen},
-                    })};
+  return {"window",
+          make_dispatcher({
+              action("close", [this] { close(); }),
+              action("minimize", [this] { showMinimized(); }),
+              action("start_dragging", [this] { windowHandle()->startSystemMove(); }),
+              action("toggle_maximize", [this] { setWindowState(windowState() ^ Qt::WindowMaximized); }),
+              {"set_fullscreen", Command::Kind::synchronous, fullscreen},
+          })};
 }
 
 /// The page is unloaded first, so that it can save what it holds.

@@ -41,14 +41,15 @@ void PageChannel::invoke(const QString& call_id, const QString& command, const Q
   const auto answer = answer_to(call_id);
   auto arguments = parse_json(arguments_json.toStdString());
   if (!arguments) {
-    return answer(failure("invalid arguments for command `{}`: {}", command.toStdString(), arguments.error()));
+    return answer(
+        failure("invalid arguments for command `{}`: {}", command.toStdString(), arguments.error()));
   }
   route_invocation({command.toStdString(), std::move(*arguments), window_label_, shell_.application, answer},
                    page_url(), shell_.blueprint.dispatcher, plugins_);
 }
 
-void PageChannel::synthesize(const QString& call_id, const QString& text, const QString& language, double rate,
-                             double pitch) {
+void PageChannel::synthesize(const QString& call_id, const QString& text, const QString& language,
+                             double rate, double pitch) {
   const auto answer = answer_to(call_id);
   if (!is_app_address(page_url())) return answer(failure("speech not allowed"));
   const platform::Utterance utterance{text.toStdString(), language.toStdString(), rate, pitch};
@@ -77,7 +78,8 @@ Plugin PageChannel::event_plugin() {
 
 std::function<void(Result<Json>)> PageChannel::answer_to(const QString& call_id) {
   return [channel = QPointer(this), post = shell_.post, call_id](const Result<Json>& outcome) {
-    const auto text = QString::fromStdString(outcome ? to_json_text(*outcome) : to_json_text(outcome.error()));
+    const auto text =
+        QString::fromStdString(outcome ? to_json_text(*outcome) : to_json_text(outcome.error()));
     post([channel, call_id, ok = outcome.has_value(), text] {
       if (channel) Q_EMIT channel->answered(call_id, ok, text);
     });

@@ -33,8 +33,8 @@ class PageChannel final : public QObject {
   Q_INVOKABLE void attach();
   Q_INVOKABLE void invoke(const QString& call_id, const QString& command, const QString& arguments_json);
   /// Stands in for a part of the web platform, which is why it is no command.
-  Q_INVOKABLE void synthesize(const QString& call_id, const QString& text, const QString& language, double rate,
-                              double pitch);
+  Q_INVOKABLE void synthesize(const QString& call_id, const QString& text, const QString& language,
+                              double rate, double pitch);
 
  Q_SIGNALS:
   void answered(const QString& call_id, bool ok, const QString& value_json);

@@ -52,8 +52,8 @@ class PrintJob final : public QObject {
   void finish(bool succeeded) {
     deleteLater();
     if (succeeded) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, view_.windowTitle(), "打印失败，请检查打印机或保存位置后重试",
-                                QMessageBox::Ok, &view_);
+    auto* box = new QMessageBox(QMessageBox::Warning, view_.windowTitle(),
+                                "打印失败，请检查打印机或保存位置后重试", QMessageBox::Ok, &view_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }

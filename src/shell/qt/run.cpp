@@ -37,7 +37,8 @@ class QtDesktop final : public Desktop {
     });
   }
 
-  Result<void> create_window(const WindowConfig& config, const std::filesystem::path& data_directory) override {
+  Result<void> create_window(const WindowConfig& config,
+                             const std::filesystem::path& data_directory) override {
     if (windows_.contains(config.label)) return failure("a window labelled {} exists already", config.label);
     if (!profile_) {
       auto profile = create_profile(data_directory, context_.assets);

@@ -92,7 +92,8 @@ void WebPage::decide_certificate(QWebEngineCertificateError error) const {
   const auto chain = error.certificateChain();
   const bool is_pinned =
       pinned_server_ && error.url().host().toStdString() == pinned_server_->host &&
-      error.url().port(kDefaultTlsPort) == pinned_server_->port && !chain.isEmpty() && !chain.first().isNull() &&
+      error.url().port(kDefaultTlsPort) == pinned_server_->port && !chain.isEmpty() &&
+      !chain.first().isNull() &&
       chain.first() == QSslCertificate(QByteArray::fromStdString(pinned_server_->certificate_pem));
   if (is_pinned) {
     error.acceptCertificate();
@@ -109,10 +110,12 @@ bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
   return ask(view_, message, QMessageBox::Ok | QMessageBox::Cancel);
 }
 
-bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& suggestion, QString* answer) {
+bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& suggestion,
+                               QString* answer) {
   bool accepted = false;
   const QString label = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
-  *answer = QInputDialog::getText(&view_, view_.windowTitle(), label, QLineEdit::Normal, suggestion, &accepted);
+  *answer =
+      QInputDialog::getText(&view_, view_.windowTitle(), label, QLineEdit::Normal, suggestion, &accepted);
   return accepted;
 }
 

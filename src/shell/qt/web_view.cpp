@@ -11,7 +11,8 @@
 
 namespace lumaquill::shell {
 
-WebView::WebView(QWebEngineProfile& profile, const std::optional<PinnedServer>& pinned_server, QWidget* parent)
+WebView::WebView(QWebEngineProfile& profile, const std::optional<PinnedServer>& pinned_server,
+                 QWidget* parent)
     : QWebEngineView(parent) {
   setPage(new WebPage(profile, pinned_server, *this));
   connect(this, &QWebEngineView::printRequested, this, [this] { open_print_dialog(*this); });

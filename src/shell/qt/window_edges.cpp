@@ -23,7 +23,8 @@ Qt::Edges edges_within(int distance, QPoint position, QSize size) {
 Qt::CursorShape cursor_for(Qt::Edges edges) {
   if (!edges.testAnyFlags(Qt::TopEdge | Qt::BottomEdge)) return Qt::SizeHorCursor;
   if (!edges.testAnyFlags(Qt::LeftEdge | Qt::RightEdge)) return Qt::SizeVerCursor;
-  return edges.testFlag(Qt::TopEdge) == edges.testFlag(Qt::LeftEdge) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+  return edges.testFlag(Qt::TopEdge) == edges.testFlag(Qt::LeftEdge) ? Qt::SizeFDiagCursor
+                                                                     : Qt::SizeBDiagCursor;
 }
 
 }  // namespace

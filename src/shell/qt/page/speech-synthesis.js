@@ -21,8 +21,12 @@
       super();
       this.text = String(text);
       for (const type of ['start', 'boundary', 'pause', 'resume', 'end', 'error']) {
-        Reflect.set(this, `on${type}`, null);
-        this.addEventListener(type, (event) => Reflect.get(this, `on${type}`)?.call(this, event));
+        const handlerName = 'on' + type;
+        Reflect.set(this, handlerName, null);
+        this.addEventListener(type, (event) => {
+          const handler = Reflect.get(this, handlerName);
+          if (typeof handler === 'function') handler.call(this, event);
+        });
       }
     }
   }
@@ -112,7 +116,8 @@
       const error = await playback
         .speak(text, {
           onStart: () => notify(utterance, 'start'),
-          onWord: (charIndex, charLength) => notify(utterance, 'boundary', { name: 'word', charIndex, charLength }),
+          onWord: (charIndex, charLength) =>
+            notify(utterance, 'boundary', { name: 'word', charIndex, charLength }),
         })
         .catch((code) => code);
       if (this.#current?.playback !== playback) return;
