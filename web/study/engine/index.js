@@ -1,0 +1,39 @@
+// The learning engine: pure functions, with no storage of their own.
+export { applyAnswer } from './answer.js';
+export {
+  addIntervalDays,
+  addLocalDays,
+  addStudyDays,
+  getCurrentStudyDay,
+  localDateKey,
+  nextNaturalDay,
+  studyDayStart,
+} from './calendar.js';
+export * from './constants.js';
+export { entityIdOf, entityTypeOf } from './identity.js';
+export {
+  completeInitialLearning,
+  day0Passed,
+  deriveMasteryStage,
+  directionForPass,
+  manualMasterProgress,
+  nextIncompletePass,
+  normalizeProgress,
+} from './progress.js';
+export { seededRandom, shuffle } from './random.js';
+export {
+  dueItems,
+  dueItems as sortDueItems,
+  firstStudiedOnStudyDay,
+  isDue,
+  newItemsForStudyDay,
+  reviewDueStudyDay,
+  takeOutboxBatch,
+} from './selection.js';
+export {
+  advanceSession,
+  cloneSession,
+  createSession,
+  sessionRemaining,
+  sessionTaskProgress,
+} from './session.js';
