@@ -2,3 +2,7 @@
 
 declare var LUMAQUILL_SUPABASE: typeof import('./backend/deployment.js').default;
 declare var LumaquillSupabaseClient: typeof import('./backend/client/index.js').default;
+declare var LumaquillLearningEngine: typeof import('./study/engine/index.js');
+declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
+declare var LumaquillViewState: typeof import('./app/routes/view-state.js');
+declare var LumaquillHandleBack: (source?: import('./app/routes/navigation.js').BackSource) => boolean;

@@ -9,6 +9,7 @@
 
 /** @type {PageAsset[]} In load order. */
 export const STYLESHEETS = [
+  { name: 'styles.css', source: 'app/styles.css' },
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
 ];
@@ -20,6 +21,7 @@ export const SCRIPTS = [
   script('supabase-client.js', 'backend/client/index.js', 'LumaquillSupabaseClient'),
 
   // Study engine and listening
+  script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
 
   // Articles and outside tools
 
@@ -28,10 +30,13 @@ export const SCRIPTS = [
   // Practice, word books and teaching
 
   // Stores and views
+  script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
+  script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
 
   // Assistant
 
   // Shell
+  script('app.js', 'app/main.js', 'LumaquillApp'),
 ];
 
 /** @type {PageAsset[]} Built like the scripts, but loaded on demand: workers, worklets, other pages' code. */

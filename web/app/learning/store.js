@@ -1,0 +1,228 @@
+// The learner's durable records on this device: one transactional IndexedDB store, keyed by account.
+import { toMilliseconds } from '../../lib/dates.js';
+import { databaseOpener, deleteByIndex, requestResult, transact } from '../../lib/indexed-db.js';
+import { createContentPool, poolKeys } from './content-pool.js';
+
+/**
+ * @typedef {Omit<AppState, 'progress' | 'activity' | 'pendingSync'>
+ *   & { pendingSync: Omit<PendingSync, 'learningEvents'> }} Runtime
+ *
+ * @typedef {object} Records
+ * @property {Record<string, ProgressRecord>} [progress]
+ * @property {Record<string, DailyRecord>} [activity]
+ * @property {LearningEvent[]} [outbox]
+ * @property {Runtime | null} [runtime]
+ * @property {number} [updatedAt]
+ */
+
+const RECORD_STORES = ['progress', 'daily', 'learning_outbox'];
+const ALL_STORES = [...RECORD_STORES, 'runtime'];
+const TRANSACTION_MESSAGES = { failed: '本地学习记录事务失败', aborted: '本地学习记录事务已取消' };
+const READ_FAILED = '本地学习记录读取失败';
+
+/** @param {{ indexedDB: IDBFactory | undefined }} options */
+export function create({ indexedDB }) {
+  const pool = createContentPool();
+  const open = databaseOpener({
+    indexedDB,
+    name: 'lumaquill_learning_v1',
+    version: 1,
+    upgrade(database) {
+      for (const name of RECORD_STORES) {
+        database.createObjectStore(name, { keyPath: 'recordId' }).createIndex('ownerId', 'ownerId');
+      }
+      database.createObjectStore('runtime', { keyPath: 'ownerId' });
+    },
+    messages: {
+      missing: '当前浏览器不支持 IndexedDB，无法安全保存学习记录',
+      failed: '本地学习记录数据库打开失败',
+      blocked: '本地学习记录正在被其他页面占用',
+    },
+  });
+
+  /**
+   * Every write is one transaction: `first`, then the given records.
+   * @param {string} ownerId
+   * @param {Records} records
+   * @param {{ first?: (transaction: IDBTransaction) => unknown, answering?: boolean, failed?: string }} [options]
+   */
+  async function write(ownerId, records, { first, answering = false, failed } = {}) {
+    assertOwner(ownerId, records);
+    const { runtime, updatedAt = Date.now() } = records;
+    /** @param {IDBTransaction} transaction */
+    const work = async (transaction) => {
+      await first?.(transaction);
+      putRecords(transaction, ownerId, { ...records, updatedAt });
+      if (!runtime) return;
+      const store = transaction.objectStore('runtime');
+      store.put({ ownerId, value: await pool.detach(store, ownerId, runtime, { answering }), updatedAt });
+    };
+    await transact(await open(), ALL_STORES, 'readwrite', work, failed ? { failed } : TRANSACTION_MESSAGES);
+  }
+
+  /**
+   * @param {IDBTransaction} transaction
+   * @param {string} ownerId
+   */
+  async function read(transaction, ownerId) {
+    const runtimes = transaction.objectStore('runtime');
+    const [progress, daily, outbox, runtimeRow] = await Promise.all([
+      ...RECORD_STORES.map((name) =>
+        requestResult(transaction.objectStore(name).index('ownerId').getAll(ownerId), READ_FAILED),
+      ),
+      requestResult(runtimes.get(ownerId), READ_FAILED),
+    ]);
+    /** @type {Runtime | null} */
+    const runtime = runtimeRow?.value ?? null;
+    await pool.attach(runtimes, ownerId, runtime);
+    return {
+      ownerId,
+      progress: /** @type {Record<string, ProgressRecord>} */ (valuesBy(progress, 'key')),
+      activity: /** @type {Record<string, DailyRecord>} */ (valuesBy(daily, 'day')),
+      outbox: eventsInOrder(outbox).filter((event) => !event.user_id || event.user_id === ownerId),
+      runtime,
+      runtimeUpdatedAt: Number(runtimeRow?.updatedAt) || 0,
+    };
+  }
+
+  return Object.freeze({
+    /** @param {string} ownerId */
+    async hydrate(ownerId) {
+      assertOwner(ownerId, {});
+      const work = (/** @type {IDBTransaction} */ transaction) => read(transaction, ownerId);
+      return transact(await open(), ALL_STORES, 'readonly', work, { failed: READ_FAILED });
+    },
+
+    /** @type {(ownerId: string, records: Records) => Promise<void>} */
+    mergeSnapshot: (ownerId, records) => write(ownerId, records),
+
+    /** @type {(ownerId: string, records: Records) => Promise<void>} In place of all that the owner had. */
+    replaceSnapshot: (ownerId, records) =>
+      write(ownerId, records, { first: (transaction) => deleteOwner(transaction, ownerId) }),
+
+    /** @type {(ownerId: string, runtime: Runtime, updatedAt?: number) => Promise<void>} */
+    saveRuntime: (ownerId, runtime, updatedAt) => write(ownerId, { runtime, updatedAt }),
+
+    /** @type {(ownerId: string, key: string, value: ProgressRecord) => Promise<void>} */
+    saveProgress: (ownerId, key, value) => write(ownerId, { progress: { [key]: value } }),
+
+    /** @type {(ownerId: string, day: string, value: DailyRecord) => Promise<void>} */
+    saveDaily: (ownerId, day, value) => write(ownerId, { activity: { [day]: value } }),
+
+    /** @type {(ownerId: string, key: string, value: ProgressRecord | null, runtime: Runtime) => Promise<void>} */
+    repairProgress: (ownerId, key, value, runtime) =>
+      write(
+        ownerId,
+        { progress: value ? { [key]: value } : {}, runtime },
+        { first: (transaction) => transaction.objectStore('progress').delete(recordIdOf(ownerId, key)) },
+      ),
+
+    /**
+     * An answer is stored whole or not at all.
+     * @param {string} ownerId
+     * @param {{ event: LearningEvent, progressKey: string, progress: ProgressRecord, dailyDate: string,
+     *   daily: DailyRecord | null, runtime: Runtime, updatedAt: number }} answer
+     */
+    async commitLearningAnswer(ownerId, { event, progressKey, progress, dailyDate, daily, ...rest }) {
+      if (!event?.event_id || !progressKey || !progress || !dailyDate || !daily || !rest.runtime) {
+        throw new Error('本地学习事务缺少必要数据');
+      }
+      const records = {
+        progress: { [progressKey]: progress },
+        activity: { [dailyDate]: daily },
+        outbox: [event],
+      };
+      await write(ownerId, { ...records, ...rest }, { answering: true });
+    },
+
+    /** @type {(ownerId: string, eventIds: string[], runtime?: Runtime, updatedAt?: number) => Promise<void>} */
+    markOutboxSynced: (ownerId, eventIds, runtime, updatedAt) =>
+      write(
+        ownerId,
+        { runtime, updatedAt },
+        { first: (transaction) => deleteEvents(transaction, ownerId, eventIds) },
+      ),
+
+    /** @type {(ownerId: string) => Promise<void>} */
+    clearOwner: (ownerId) =>
+      write(
+        ownerId,
+        {},
+        { first: (transaction) => deleteOwner(transaction, ownerId), failed: '本地学习记录清除失败' },
+      ),
+  });
+}
+
+/**
+ * @param {string} ownerId
+ * @param {Records} records
+ */
+function assertOwner(ownerId, { outbox = [], runtime }) {
+  if (!ownerId) throw new Error('本地学习记录需要登录账号');
+  /** @param {string | null | undefined} id */
+  const isForeign = (id) => Boolean(id) && id !== ownerId;
+  if (outbox.some((event) => isForeign(event.user_id))) throw new Error('学习记录与当前账号不匹配');
+  if (isForeign(runtime?.cloudProfile?.id) || isForeign(runtime?.cloudOwnerId)) {
+    throw new Error('运行状态与当前账号不匹配');
+  }
+}
+
+/**
+ * @param {string} ownerId
+ * @param {string} key
+ */
+function recordIdOf(ownerId, key) {
+  return `${encodeURIComponent(ownerId)}:${encodeURIComponent(key)}`;
+}
+
+/**
+ * @param {IDBTransaction} transaction
+ * @param {string} ownerId
+ * @param {Records} records
+ */
+function putRecords(transaction, ownerId, { progress = {}, activity = {}, outbox = [], updatedAt }) {
+  /** @type {(store: string, key: string, fields: object) => unknown} */
+  const put = (store, key, fields) =>
+    transaction.objectStore(store).put({ recordId: recordIdOf(ownerId, key), ownerId, ...fields });
+
+  for (const [key, value] of Object.entries(progress)) put('progress', key, { key, value, updatedAt });
+  for (const [day, value] of Object.entries(activity)) put('daily', day, { day, value, updatedAt });
+  for (const value of outbox.filter((event) => event.event_id)) {
+    const createdAt = toMilliseconds(value.created_at) || updatedAt;
+    put('learning_outbox', value.event_id, { eventId: value.event_id, value, createdAt });
+  }
+}
+
+/**
+ * @param {IDBTransaction} transaction
+ * @param {string} ownerId
+ * @param {string[]} eventIds
+ */
+function deleteEvents(transaction, ownerId, eventIds) {
+  for (const id of eventIds) transaction.objectStore('learning_outbox').delete(recordIdOf(ownerId, id));
+}
+
+/**
+ * @param {IDBTransaction} transaction
+ * @param {string} ownerId
+ */
+async function deleteOwner(transaction, ownerId) {
+  for (const name of RECORD_STORES) await deleteByIndex(transaction.objectStore(name), 'ownerId', ownerId);
+  for (const key of [ownerId, ...Object.values(poolKeys(ownerId))])
+    transaction.objectStore('runtime').delete(key);
+}
+
+/**
+ * @param {Record<string, any>[]} rows
+ * @param {string} field
+ */
+function valuesBy(rows, field) {
+  return Object.fromEntries(rows.map((row) => [row[field], row.value]));
+}
+
+/** @param {{ createdAt: number, eventId: string, value: LearningEvent }[]} rows */
+function eventsInOrder(rows) {
+  return rows
+    .sort((a, b) => a.createdAt - b.createdAt || a.eventId.localeCompare(b.eventId))
+    .map((row) => row.value);
+}

@@ -1,0 +1,100 @@
+import { find } from '../lib/dom.js';
+import { createBackgroundWork } from './background.js';
+import { createPreload } from './boot/preload.js';
+import { createStartup } from './boot/startup.js';
+import { createDispatchers } from './input/dispatchers.js';
+import { installKeyboardLayout } from './input/keyboard-layout.js';
+import { installShellControls } from './input/shell-controls.js';
+import { exportLearningRecords } from './learning/export.js';
+import { createLocalLearning } from './learning/local-learning.js';
+import { createChrome } from './routes/chrome.js';
+import { createHistoryGuard } from './routes/history-guard.js';
+import { createLayers } from './routes/layers.js';
+import { createNavigation } from './routes/navigation.js';
+import { createPositions } from './routes/positions.js';
+import { createScreens } from './routes/screens.js';
+import { showGuestLoginPrompt } from './session/guest-prompt.js';
+import { createSession } from './session/session.js';
+import { createSignals } from './signals.js';
+import { createContentDatabase } from './state/content-database.js';
+import { createPersistence } from './state/persistence.js';
+import { loadState } from './state/restore.js';
+import { createStudyDay } from './study-day.js';
+import { createToast } from './toast.js';
+
+/**
+ * The app without any area: state, session, routes and dispatchers.
+ * @param {number} epoch when the shell's script started
+ */
+export function createShell(epoch) {
+  const { normalizeProgress } = LumaquillLearningEngine;
+  const contentDatabase = createContentDatabase(window.indexedDB);
+  const app = /** @type {App} */ ({
+    state: loadState(localStorage, normalizeProgress),
+    root: find(document, '#content'),
+    cloud: new LumaquillSupabaseClient(window.LUMAQUILL_SUPABASE ?? {}),
+    on: createSignals(),
+    openContentDatabase: contentDatabase.openContentDatabase,
+  });
+  Object.assign(app, shellServices(app));
+  app.on.accountDeleted.add(contentDatabase.clearOwner);
+
+  app.dispatch = createDispatchers();
+  app.startup = createStartup(app, epoch);
+  app.persistence = createPersistence(app, localStorage);
+  const store = LumaquillWebLearningStore.create({ indexedDB: window.indexedDB });
+  app.learning = createLocalLearning(app, { store, normalizeProgress });
+  app.studyDay = createStudyDay(app);
+  app.session = createSession(app);
+  app.preload = createPreload(app);
+
+  app.navigation = createNavigation(app);
+  app.screens = createScreens(app);
+  app.layers = createLayers(app);
+  app.chrome = createChrome(app);
+  app.history = createHistoryGuard(app);
+  app.positions = createPositions(app, LumaquillViewState);
+  installShellControls(app);
+  installKeyboardLayout(app);
+  return app;
+}
+
+/**
+ * @param {App} app
+ * @returns {Omit<ShellServices, 'openContentDatabase'>}
+ */
+function shellServices(app) {
+  const { cloud } = app;
+  const getOwnerId = () => app.state.cloudProfile?.id ?? '';
+  return {
+    getState: () => app.state,
+    saveState: () => app.persistence.saveState(),
+    scheduleSync: (delay) => app.on.syncRequested.emit(delay),
+    saveSettings() {
+      app.state.pendingSync.settingsDirty = app.state.settings.updatedAt = Date.now();
+      app.saveState();
+      app.scheduleSync();
+    },
+
+    getProfile: () => app.state.cloudProfile,
+    getOwnerId,
+    isGuestMode: () => !app.state.cloudProfile && app.state.accessMode === 'guest',
+    hasSession: () => cloud.configured && Boolean(cloud.session?.access_token),
+    getSessionIdentity: () => cloud.sessionIdentity(),
+    isSessionIdentityCurrent: (identity) => cloud.isSessionIdentityCurrent(identity),
+    fence() {
+      const [ownerId, identity] = [getOwnerId(), cloud.sessionIdentity()];
+      return () => getOwnerId() === ownerId && cloud.isSessionIdentityCurrent(identity);
+    },
+
+    render: () => app.screens.render(),
+    navigateTo: (route, options) => app.navigation.navigateTo(route, options),
+    goBack: (source) => app.navigation.handleNavigationBack(source),
+    toast: createToast(find(document, '#toast')),
+    showGuestLoginPrompt,
+
+    processedStudyDay: () => app.studyDay.processedStudyDay(),
+    yieldBackgroundWork: createBackgroundWork({ getOwnerId, isCommitting: () => app.learning.committing }),
+    exportLearningRecords: (button) => exportLearningRecords(app, button),
+  };
+}

@@ -1,0 +1,13 @@
+const TOAST_MS = 1800;
+
+/** @param {HTMLElement} element */
+export function createToast(element) {
+  let timer = 0;
+  /** @param {string} message */
+  return function toast(message) {
+    element.textContent = message;
+    element.classList.add('show');
+    clearTimeout(timer);
+    timer = setTimeout(() => element.classList.remove('show'), TOAST_MS);
+  };
+}
