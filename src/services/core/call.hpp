@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "services/core/database_pool.hpp"
 #include "services/http/message.hpp"
 #include "support/database.hpp"
 #include "support/time.hpp"
@@ -10,6 +13,9 @@
 namespace lumaquill::services {
 
 enum class Role { user, student, teacher, admin };
+
+[[nodiscard]] std::string_view role_name(Role role);
+[[nodiscard]] std::optional<Role> parse_role(std::string_view name);
 
 /// Who is calling. The role is read from the database for each request, never from the token.
 struct Caller {
@@ -33,6 +39,8 @@ struct Environment {
   /// Made at the first start. Derive a key per purpose from it with `hmac_sha256`.
   std::string secret;
   Clock clock;
+  /// For work that outlives its `Call`: a streamed body, a WebSocket.
+  DatabasePool& databases;
 };
 
 /// Everything a handler may use to answer one request.

@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "services/http/message.hpp"
 #include "support/json.hpp"
 
 namespace lumaquill::services {
+
+/// The request's body, or a 400. No body reads as an empty object.
+[[nodiscard]] Json json_body(const Request& request);
 
 struct Range {
   std::int64_t min;

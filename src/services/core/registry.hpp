@@ -17,12 +17,16 @@ enum class Audience { anyone, signed_in, teachers, admins };
 /// process, another server) takes `none` and opens short transactions of its own.
 enum class Access { read, write, none };
 
-/// A function under /rest/v1/rpc/.
+constexpr std::size_t kDefaultMaxBodyBytes = 1 << 20;
+
+/// A function under /rest/v1/rpc/. One that only reads also answers GET, with its arguments as texts.
+/// When it returns a list, `order`, `limit` and `offset` in the query apply to that.
 struct Rpc {
   std::string name;
   Access access;
   std::function<Json(Call&, const Fields& arguments)> run;
   Audience audience = Audience::signed_in;
+  std::size_t max_body_bytes = kDefaultMaxBodyBytes;
 };
 
 /// Any other endpoint.
@@ -33,12 +37,15 @@ struct Route {
   Access access;
   std::function<Response(Call&, const Fields& path_values)> run;
   Audience audience = Audience::signed_in;
-  std::size_t max_body_bytes = 1 << 20;
+  std::size_t max_body_bytes = kDefaultMaxBodyBytes;
   /// Spells a refusal's body where the route's service has its own way.
   std::function<Json(const Refusal&)> describe_refusal;
+  /// Whether the `apikey` header must name the deployment's client.
+  bool needs_client_key = false;
 };
 
 /// All that the services answer. Each area adds its own in `register_<area>()`; see areas.cpp.
+/// Handlers run on many threads at once, so state that they capture needs its own lock.
 struct Registry {
   std::vector<TableDeclaration> tables;
   std::vector<Rpc> rpcs;

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,12 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> query;
   Headers headers;
   std::string body;
+  /// Set when the server stopped reading at the route's limit.
+  bool body_too_large = false;
   std::string peer_address;
+
+  /// Fills `path` and `query` from the target of a request line.
+  void set_target(std::string_view target);
 
   /// These are empty when absent.
   [[nodiscard]] std::string_view header(std::string_view name) const;
@@ -33,14 +40,34 @@ struct Request {
 /// Sends one piece of a streamed body. False once the client has gone or the server is stopping.
 using SendChunk = std::function<bool(std::string_view chunk)>;
 
+/// The server's end of an open WebSocket. Usable from any thread, and harmless once it has closed.
+class WebSocket {
+ public:
+  virtual ~WebSocket() = default;
+  virtual void send(std::string text) = 0;
+  virtual void close(int code, std::string reason) = 0;
+};
+
+/// What to do with an accepted WebSocket. The functions run one at a time, on the connection's thread.
+struct WebSocketSession {
+  std::size_t max_message_bytes = 1 << 20;
+  std::function<void(std::shared_ptr<WebSocket>)> opened;
+  std::function<void(std::string text)> received;
+  std::function<void()> closed;
+};
+
 struct Response {
   int status = 200;
   Headers headers;
   std::string body;
   /// When set, produces the body after the headers have gone out and the request's transaction has ended.
+  /// The `Call` is gone by then. The body is chunked unless `headers` has a content-length.
   std::function<void(const SendChunk&)> stream;
+  /// When set, accepts the request's upgrade. Name the chosen subprotocol in `headers`.
+  std::optional<WebSocketSession> websocket;
 };
 
 [[nodiscard]] Response json_response(const Json& body, int status = 200);
+[[nodiscard]] Response no_content();
 
 }  // namespace lumaquill::services

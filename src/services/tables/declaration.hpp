@@ -17,10 +17,13 @@ namespace rule {
 [[nodiscard]] RowRule signed_in();
 [[nodiscard]] RowRule admin();
 [[nodiscard]] RowRule owner(const std::string& column = "user_id");
-/// The user, a linked teacher who still has a teaching role, and administrators.
+/// The user, their teacher in the view `active_teaching_links`, and administrators.
 [[nodiscard]] RowRule owner_or_supervisor(const std::string& column = "user_id");
 [[nodiscard]] RowRule any_of(const std::vector<RowRule>& rules);
 }  // namespace rule
+
+/// Whether `rule::owner_or_supervisor` admits the caller to the rows of `user_id`.
+[[nodiscard]] bool is_owner_or_supervisor(Call& call, const std::string& user_id);
 
 /// A table whose row `select=` may embed, under that table's own read rule.
 struct Embedding {
@@ -34,9 +37,10 @@ struct TableDeclaration {
   std::string name;
   /// Ends every order, so that paging is stable.
   std::vector<std::string> key;
-  /// What can be selected, filtered and ordered by. Types come from the schema.
+  /// What can be selected, filtered and ordered by. Types come from the schema: TEXT, INTEGER, REAL,
+  /// BOOLEAN, JSON_TEXT, TIME_TEXT or DATE_TEXT.
   std::vector<std::string> columns;
-  /// What a write may set.
+  /// What a write may set, including the key where the caller chooses it.
   std::vector<std::string> writable;
   /// Unique column sets besides the key that `on_conflict` may name.
   std::vector<std::vector<std::string>> unique;

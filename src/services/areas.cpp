@@ -1,0 +1,17 @@
+#include "services/areas.hpp"
+
+#include "services/accounts/accounts.hpp"
+#include "services/auth/auth.hpp"
+#include "services/storage/storage.hpp"
+
+namespace lumaquill::services {
+
+Registry all_areas() {
+  Registry registry;
+  register_accounts(registry);
+  register_auth(registry);
+  register_storage(registry);
+  return registry;
+}
+
+}  // namespace lumaquill::services

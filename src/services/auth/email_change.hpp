@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "services/core/registry.hpp"
+
+namespace lumaquill::services {
+
+constexpr auto kEmailConfirmationPath = "/auth/v1/verify";
+
+/// Where the mail that confirms the account's new address waits. Nothing here sends mail.
+[[nodiscard]] std::filesystem::path outbox_file(const Environment& environment, const std::string& user_id);
+
+/// Notes the caller's wish and writes the mail, in place of any earlier one. Needs a write transaction.
+void request_email_change(Call& call, const std::string& new_email);
+
+/// Answers the mail's link, which a person opens in a browser.
+[[nodiscard]] Response confirm_email_change(Call& call, const Fields& path);
+
+}  // namespace lumaquill::services

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <memory>
+
+#include "services/http/server.hpp"
+
+namespace lumaquill::services {
+
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+using WireRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+/// One client's connection. Its thread runs an event loop of its own for one operation at a time, which
+/// reads like blocking code and still has time limits.
+class Connection {
+ public:
+  Connection(boost::asio::ssl::context& tls, const ServerOptions& options);
+
+  [[nodiscard]] boost::asio::ip::tcp::socket& socket();
+
+  /// Answers requests until the client leaves or `stop` is called.
+  void serve();
+
+  /// Closes the connection once the answer in progress, if any, is out. Callable from any thread.
+  void stop();
+
+ private:
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+  template <typename Start>
+  boost::beast::error_code await(std::chrono::seconds limit, Start start);
+
+  /// Each of these returns whether the connection can go on.
+  bool serve_request();
+  bool read_body(Parser& parser, Request& request);
+  bool write_response(Response response, bool keep_alive);
+  bool write_stream(const Response& response, bool keep_alive);
+
+  void refuse_and_close(Response response);
+
+  const ServerOptions& options_;
+  /// Shared, because a `WebSocket` that an area still holds posts to it.
+  std::shared_ptr<boost::asio::io_context> loop_;
+  TlsStream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::atomic<bool> stopping_ = false;
+  bool answering_ = false;
+};
+
+/// Accepts the upgrade and runs the session to its end.
+void serve_websocket(const std::shared_ptr<boost::asio::io_context>& loop, TlsStream& stream,
+                     const WireRequest& upgrade, const Response& response);
+
+}  // namespace lumaquill::services

@@ -1,0 +1,56 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "services/accounts/accounts.hpp"
+#include "services/program/serve.hpp"
+
+namespace lumaquill::services {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+int refuse_usage(const std::string& reason) {
+  fmt::print(stderr, "lumaquill-services: {}\nTry lumaquill-services --help\n", reason);
+  return kUsageStatus;
+}
+
+int run_set_role(const Options& options) {
+  const auto role = options.command.size() == 3 ? parse_role(options.command[2]) : std::nullopt;
+  if (!role) return refuse_usage("set-role takes an e-mail address and one of user, student, teacher, admin");
+  const auto& email = options.command[1];
+  const auto file = database_file(options.settings.data_directory);
+  DatabasePool databases(file, {});
+  if (!std::filesystem::exists(file) || !set_role(*databases.lease(), email, *role, system_time())) {
+    throw std::runtime_error(fmt::format("nobody has signed up as {}", email));
+  }
+  fmt::print("{} now has the role {}\n", email, role_name(*role));
+  return EXIT_SUCCESS;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  const auto options = parse_options(arguments);
+  if (!options) return refuse_usage(options.error());
+  if (options->help) {
+    fmt::print("{}", usage());
+  } else if (options->command.empty()) {
+    serve(*options);
+  } else {
+    const auto& name = options->command.front();
+    return name == "set-role" ? run_set_role(*options) : refuse_usage("unknown command " + name);
+  }
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace lumaquill::services
+
+int main(int argc, char** argv) {
+  ::umask(S_IRWXG | S_IRWXO);
+  try {
+    return lumaquill::services::run({argv + 1, argv + argc});
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "lumaquill-services: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}
