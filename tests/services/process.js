@@ -115,7 +115,9 @@ class ServicesProcess {
     });
     const text = await response.text();
     if (!response.ok) {
-      throw Object.assign(new Error(`${method} ${path}: ${response.status} ${text}`), { status: response.status });
+      throw Object.assign(new Error(`${method} ${path}: ${response.status} ${text}`), {
+        status: response.status,
+      });
     }
     return text ? JSON.parse(text) : null;
   }
@@ -132,7 +134,9 @@ class ServicesProcess {
     password = randomUUID(),
     displayName = '小羽',
   } = {}) {
-    const session = await this.call('/auth/v1/signup', { body: { email, password, data: { display_name: displayName } } });
+    const session = await this.call('/auth/v1/signup', {
+      body: { email, password, data: { display_name: displayName } },
+    });
     const user = { id: session.user.id, email, password, displayName, token: session.access_token, session };
     if (role !== 'user') await this.setRole(email, role);
     if (teacher) await this.#link(teacher, user);

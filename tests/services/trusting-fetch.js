@@ -20,7 +20,9 @@ export function trustingFetch(certificate) {
     return new Promise((resolve, reject) => {
       https
         .request(request.url, { agent, method, headers, signal }, (answer) => resolve(toResponse(answer)))
-        .on('error', (cause) => reject(signal.aborted ? signal.reason : new TypeError('Failed to fetch', { cause })))
+        .on('error', (cause) =>
+          reject(signal.aborted ? signal.reason : new TypeError('Failed to fetch', { cause })),
+        )
         .end(body);
     });
   };

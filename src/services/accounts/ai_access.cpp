@@ -4,7 +4,8 @@ namespace lumaquill::services {
 namespace {
 
 Json get_local_ai_access(Call& call, const Fields&) {
-  const bool granted = call.db.exists("SELECT 1 FROM user_custom_ai_access WHERE user_id = ?1", {call.caller.id});
+  const bool granted =
+      call.db.exists("SELECT 1 FROM user_custom_ai_access WHERE user_id = ?1", {call.caller.id});
   return {{"user_id", call.caller.id}, {"allowed", granted || call.caller.is_admin()}};
 }
 
@@ -35,7 +36,8 @@ void register_ai_access(Registry& registry) {
       .read = rule::any_of({rule::owner(), rule::admin()}),
   });
   registry.rpcs.push_back({"get_local_ai_access", Access::read, get_local_ai_access});
-  registry.rpcs.push_back({"admin_set_local_ai_access", Access::write, admin_set_local_ai_access, Audience::admins});
+  registry.rpcs.push_back(
+      {"admin_set_local_ai_access", Access::write, admin_set_local_ai_access, Audience::admins});
 }
 
 }  // namespace lumaquill::services

@@ -63,7 +63,9 @@ void delete_records(Call& call, const std::string& target) {
 Json delete_own_account(Call& call, const Fields& body, Throttle& failures) {
   confirm_password(call, body, failures);
   delete_records(call, call.caller.id);
-  return {{"deleted", true}, {"user_id", call.caller.id}, {"deletion_pending", !delete_files(call, call.caller.id)}};
+  return {{"deleted", true},
+          {"user_id", call.caller.id},
+          {"deletion_pending", !delete_files(call, call.caller.id)}};
 }
 
 Json delete_other_account(Call& call, const Fields& body, Throttle& failures) {
@@ -96,14 +98,16 @@ void register_account_deletion(Registry& registry) {
     const auto json = json_body(call.request);
     const Fields body(json);
     const bool own = body.one_of("action", {"delete_account", "admin_delete_account"}) == "delete_account";
-    return json_response(own ? delete_own_account(call, body, *failures) : delete_other_account(call, body, *failures));
+    return json_response(own ? delete_own_account(call, body, *failures)
+                             : delete_other_account(call, body, *failures));
   };
   registry.routes.push_back({.method = "POST",
                              .path = "/functions/v1/account-management",
                              .access = Access::none,
                              .run = manage,
                              .needs_client_key = true});
-  registry.rpcs.push_back({"admin_list_account_deletions", Access::read, admin_list_account_deletions, Audience::admins});
+  registry.rpcs.push_back(
+      {"admin_list_account_deletions", Access::read, admin_list_account_deletions, Audience::admins});
 }
 
 }  // namespace lumaquill::services

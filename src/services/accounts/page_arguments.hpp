@@ -12,7 +12,8 @@ struct PageArguments {
 
   explicit PageArguments(const Fields& arguments)
       : limit(arguments.has("p_limit") ? arguments.integer("p_limit", {1, kMaxRows}) : kMaxRows),
-        offset(arguments.has("p_offset") ? arguments.integer("p_offset", {0, std::numeric_limits<int>::max()}) : 0) {}
+        offset(arguments.has("p_offset") ? arguments.integer("p_offset", {0, std::numeric_limits<int>::max()})
+                                         : 0) {}
 
   std::int64_t limit;
   std::int64_t offset;

@@ -25,7 +25,8 @@ void check_avatar_url(const std::string& url, const std::string& user_id) {
 bool before_profile_write(Call& call, const Json& stored, Json& values) {
   const Fields fields(values);
   if (values.contains("role") && values["role"] != stored["role"]) check_role_change(call.caller, stored);
-  if (fields.has("avatar_url")) check_avatar_url(fields.text("avatar_url", kAvatarUrlCharacters), stored["id"]);
+  if (fields.has("avatar_url"))
+    check_avatar_url(fields.text("avatar_url", kAvatarUrlCharacters), stored["id"]);
   if (fields.has("display_name")) {
     values["display_name"] = trim(values["display_name"].get<std::string>());
     const auto length = count_characters(values["display_name"].get<std::string>());

@@ -38,12 +38,14 @@ bool teaches(Database& db, const Json& user_id) {
 }
 
 void drop_invitation(Database& db, const Json& teacher_id, const Json& student_id) {
-  db.execute("DELETE FROM teacher_invitations WHERE teacher_id = ?1 AND student_id = ?2", {teacher_id, student_id});
+  db.execute("DELETE FROM teacher_invitations WHERE teacher_id = ?1 AND student_id = ?2",
+             {teacher_id, student_id});
 }
 
 Json get_teaching_relationship_rows(Call& call, const Fields& arguments) {
   const PageArguments page(arguments);
-  return call.db.rows(kRelationshipRows, {call.caller.id, role_name(call.caller.role), page.limit, page.offset});
+  return call.db.rows(kRelationshipRows,
+                      {call.caller.id, role_name(call.caller.role), page.limit, page.offset});
 }
 
 /// The answer is the same whether or not the address is a student's, so it tells nobody who has an account.
@@ -54,7 +56,8 @@ Json invite_student(Call& call, const Fields& arguments) {
     WHERE email = ?3 AND role = 'student'
       AND id NOT IN (SELECT student_id FROM teacher_student_assignments WHERE teacher_id = ?2)
     ON CONFLICT DO NOTHING)",
-                  {random_uuid(), call.caller.id, checked_email(arguments.text("p_email", kEmailCharacters)), call.now_iso()});
+                  {random_uuid(), call.caller.id, checked_email(arguments.text("p_email", kEmailCharacters)),
+                   call.now_iso()});
   return {{"submitted", true}};
 }
 
@@ -81,7 +84,8 @@ Json respond_to_teacher_invitation(Call& call, const Fields& arguments) {
 Json unlink_teacher_student(Call& call, const Fields& arguments) {
   const auto student_id = arguments.uuid("p_student_id");
   const auto removed = call.db.execute(
-      "DELETE FROM teacher_student_assignments WHERE student_id = ?1 AND (?2 IN (student_id, teacher_id) OR ?3)",
+      "DELETE FROM teacher_student_assignments WHERE student_id = ?1 AND (?2 IN (student_id, teacher_id) OR "
+      "?3)",
       {student_id, call.caller.id, call.caller.is_admin()});
   if (removed == 0) throw not_found("师生关系不存在或已解除");
   return {{"unlinked", true}, {"student_id", student_id}};
@@ -90,8 +94,10 @@ Json unlink_teacher_student(Call& call, const Fields& arguments) {
 bool before_assignment_write(Call& call, const Json& stored, Json& values) {
   // Checked ahead of the row rule, because the refusals below would tell anybody an account's role.
   if (!call.caller.is_admin()) throw forbidden("只有管理员可以分配学生");
-  const auto& teacher_id = values.contains("teacher_id") ? values["teacher_id"] : member(stored, "teacher_id");
-  const auto& student_id = values.contains("student_id") ? values["student_id"] : member(stored, "student_id");
+  const auto& teacher_id =
+      values.contains("teacher_id") ? values["teacher_id"] : member(stored, "teacher_id");
+  const auto& student_id =
+      values.contains("student_id") ? values["student_id"] : member(stored, "student_id");
   if (!teaches(call.db, teacher_id)) throw bad_request("负责人必须是教师或管理员");
   if (!call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role = 'student'", {student_id})) {
     throw bad_request("只能为学生分配负责人");

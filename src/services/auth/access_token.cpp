@@ -24,7 +24,8 @@ std::string sign_access_token(const Environment& environment, const AccessClaims
                         {"session_id", claims.session_id},
                         {"aud", "authenticated"},
                         {"exp", claims.expires_at}};
-  const auto signed_text = to_base64(kHeader, Base64::url) + "." + to_base64(to_json_text(payload), Base64::url);
+  const auto signed_text =
+      to_base64(kHeader, Base64::url) + "." + to_base64(to_json_text(payload), Base64::url);
   return signed_text + "." + signature(environment, signed_text);
 }
 

@@ -23,6 +23,7 @@ struct AccessClaims {
 [[nodiscard]] std::string sign_access_token(const Environment& environment, const AccessClaims& claims);
 
 /// Refuses a forged or expired token with a 401 in the words on which the page refreshes its session.
-[[nodiscard]] AccessClaims verify_access_token(const Environment& environment, std::string_view token, Time now);
+[[nodiscard]] AccessClaims verify_access_token(const Environment& environment, std::string_view token,
+                                               Time now);
 
 }  // namespace lumaquill::services

@@ -58,7 +58,8 @@ Json sign_in(Call& call, const Fields& body, Throttles& throttles) {
 
   // The password may have been changed while it was being checked.
   Transaction transaction(call.db, Transaction::Kind::write);
-  const auto id = call.db.value("SELECT id FROM accounts WHERE email = ?1 AND password_hash = ?2", {email, hash});
+  const auto id =
+      call.db.value("SELECT id FROM accounts WHERE email = ?1 AND password_hash = ?2", {email, hash});
   if (id.is_null()) throw invalid_credentials();
   auto answer = open_session(call, id);
   transaction.commit();
@@ -79,7 +80,8 @@ Json grant_token(Call& call, const Fields& body, Throttles& throttles) {
 void change_password(Call& call, const std::string& hash) {
   call.db.execute("UPDATE accounts SET password_hash = ?2, updated_at = ?3 WHERE id = ?1",
                   {call.caller.id, hash, call.now_iso()});
-  call.db.execute("DELETE FROM sessions WHERE user_id = ?1 AND id <> ?2", {call.caller.id, call.caller.session_id});
+  call.db.execute("DELETE FROM sessions WHERE user_id = ?1 AND id <> ?2",
+                  {call.caller.id, call.caller.session_id});
   call.db.execute("DELETE FROM email_changes WHERE user_id = ?1", {call.caller.id});
 }
 
@@ -132,7 +134,8 @@ void register_auth(Registry& registry) {
   add({"GET", "/auth/v1/user", Access::read, read_user});
   add({"PUT", "/auth/v1/user", Access::none, update_user});
   add({"POST", "/auth/v1/logout", Access::write, sign_out});
-  registry.routes.push_back({"GET", kEmailConfirmationPath, Access::write, confirm_email_change, Audience::anyone});
+  registry.routes.push_back(
+      {"GET", kEmailConfirmationPath, Access::write, confirm_email_change, Audience::anyone});
 }
 
 }  // namespace lumaquill::services

@@ -34,17 +34,19 @@ void request_email_change(Call& call, const std::string& new_email) {
     throw Refusal(422, "email_exists", "A user with this email address has already been registered");
   }
   const auto token = to_hex(random_bytes(kTokenBytes));
-  call.db.execute("REPLACE INTO email_changes (user_id, new_email, token_hash, expires_at) VALUES (?1, ?2, ?3, ?4)",
-                  {call.caller.id, new_email, sha256_hex(token), to_iso(call.now + kLinkLifetime)});
+  call.db.execute(
+      "REPLACE INTO email_changes (user_id, new_email, token_hash, expires_at) VALUES (?1, ?2, ?3, ?4)",
+      {call.caller.id, new_email, sha256_hex(token), to_iso(call.now + kLinkLifetime)});
   const auto file = outbox_file(call.environment, call.caller.id);
   make_private_directory(file.parent_path());
-  write_private_file(file, mail(new_email, fmt::format("{}{}?token={}", call.environment.public_url, kEmailConfirmationPath, token)));
+  write_private_file(file, mail(new_email, fmt::format("{}{}?token={}", call.environment.public_url,
+                                                       kEmailConfirmationPath, token)));
 }
 
 Response confirm_email_change(Call& call, const Fields&) {
-  const auto change =
-      call.db.row("DELETE FROM email_changes WHERE token_hash = ?1 AND expires_at > ?2 RETURNING user_id, new_email",
-                  {sha256_hex(call.request.parameter("token")), call.now_iso()});
+  const auto change = call.db.row(
+      "DELETE FROM email_changes WHERE token_hash = ?1 AND expires_at > ?2 RETURNING user_id, new_email",
+      {sha256_hex(call.request.parameter("token")), call.now_iso()});
   if (change.is_null()) return notice(403, "验证链接无效或已过期，请在澜羽中重新修改邮箱。");
   std::error_code ignored;
   std::filesystem::remove(outbox_file(call.environment, change["user_id"]), ignored);

@@ -39,8 +39,7 @@ class HashingTurn {
 std::string hash_password(const std::string& password) {
   const HashingTurn turn;
   char hash[crypto_pwhash_STRBYTES];
-  if (sodium_init() < 0 ||
-      crypto_pwhash_str_alg(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+  if (crypto_pwhash_str_alg(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                             crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("there is not enough memory to hash a password");
   }
@@ -51,7 +50,8 @@ std::string hash_password(const std::string& password) {
 
 std::string hash_new_password(const std::string& password) {
   if (count_characters(password) < kMinPasswordCharacters) {
-    throw Refusal(422, "weak_password", fmt::format("Password should be at least {} characters.", kMinPasswordCharacters));
+    throw Refusal(422, "weak_password",
+                  fmt::format("Password should be at least {} characters.", kMinPasswordCharacters));
   }
   return hash_password(password);
 }
@@ -62,7 +62,8 @@ bool password_matches(const Json& hash, const std::string& password) {
     return false;
   }
   const HashingTurn turn;
-  return crypto_pwhash_str_verify(hash.get_ref<const std::string&>().c_str(), password.data(), password.size()) == 0;
+  return crypto_pwhash_str_verify(hash.get_ref<const std::string&>().c_str(), password.data(),
+                                  password.size()) == 0;
 }
 
 }  // namespace lumaquill::services

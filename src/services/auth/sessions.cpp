@@ -41,7 +41,8 @@ Caller authenticate(Call& call, std::string_view access_token) {
   if (access_token.empty()) throw Refusal(401, "UNAUTHORIZED", "请先登录");
   const auto claims = verify_access_token(call.environment, access_token, call.now);
   const auto role = call.db.value(
-      "SELECT role FROM sessions JOIN profiles ON profiles.id = user_id WHERE sessions.id = ?1 AND user_id = ?2",
+      "SELECT role FROM sessions JOIN profiles ON profiles.id = user_id WHERE sessions.id = ?1 AND user_id = "
+      "?2",
       {claims.session_id, claims.user_id});
   if (role.is_null()) {
     throw Refusal(401, "session_not_found", "Session from session_id claim in JWT does not exist");
@@ -53,7 +54,8 @@ Json open_session(Call& call, const std::string& user_id) {
   const auto session_id = random_uuid();
   const auto refresh_token = to_base64(random_bytes(kRefreshTokenBytes), Base64::url);
   call.db.execute(
-      "INSERT INTO sessions (id, user_id, refresh_token_hash, created_at, refreshed_at) VALUES (?1, ?2, ?3, ?4, ?4)",
+      "INSERT INTO sessions (id, user_id, refresh_token_hash, created_at, refreshed_at) VALUES (?1, ?2, ?3, "
+      "?4, ?4)",
       {session_id, user_id, sha256_hex(refresh_token), call.now_iso()});
   return token_answer(call, user_id, session_id, refresh_token);
 }

@@ -11,7 +11,8 @@ namespace {
 
 /// An address goes into the header of a mail, where these would change its meaning.
 bool is_address_byte(unsigned char byte) {
-  return byte > ' ' && byte != 0x7f && std::string_view(R"(<>()[]\,;:")").find(static_cast<char>(byte)) == std::string_view::npos;
+  return byte > ' ' && byte != 0x7f &&
+         std::string_view(R"(<>()[]\,;:")").find(static_cast<char>(byte)) == std::string_view::npos;
 }
 
 bool looks_like_email(const std::string& email) {
@@ -40,10 +41,12 @@ bool is_email_taken(Database& db, const std::string& email) {
 std::string create_account(Database& db, const NewAccount& account, Time now) {
   if (is_email_taken(db, account.email)) throw Refusal(422, "user_already_exists", "User already registered");
   auto id = random_uuid();
-  db.execute("INSERT INTO accounts (id, email, password_hash, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4)",
-             {id, account.email, account.password_hash, to_iso(now)});
-  db.execute("INSERT INTO profiles (id, email, display_name, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4)",
-             {id, account.email, account.display_name, to_iso(now)});
+  db.execute(
+      "INSERT INTO accounts (id, email, password_hash, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4)",
+      {id, account.email, account.password_hash, to_iso(now)});
+  db.execute(
+      "INSERT INTO profiles (id, email, display_name, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4)",
+      {id, account.email, account.display_name, to_iso(now)});
   return id;
 }
 

@@ -53,7 +53,8 @@ Json describe(const Refusal& refusal) {
 Response failure_response(const std::exception& error, const Route* route) {
   auto refusal = refusal_for(error, route);
   const bool own_spelling = route && route->describe_refusal;
-  auto response = json_response(own_spelling ? route->describe_refusal(refusal) : describe(refusal), refusal.status);
+  auto response =
+      json_response(own_spelling ? route->describe_refusal(refusal) : describe(refusal), refusal.status);
   response.headers.merge(refusal.headers);
   return response;
 }

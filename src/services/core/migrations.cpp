@@ -36,7 +36,7 @@ void drop_applied(Database& db, Migrations& migrations) {
   }
 }
 
-void apply(Database& db, const Migrations& migrations) {
+void run_each(Database& db, const Migrations& migrations) {
   for (const auto& [id, file] : migrations) {
     try {
       db.run_script(std::string(file.text));
@@ -58,7 +58,7 @@ void migrate(Database& db, std::span<const EmbeddedFile> files) {
   db.run_script("PRAGMA foreign_keys = OFF");
   Transaction transaction(db, Transaction::Kind::write);
   drop_applied(db, migrations);
-  apply(db, migrations);
+  run_each(db, migrations);
   transaction.commit();
   db.run_script("PRAGMA foreign_keys = ON");
 }

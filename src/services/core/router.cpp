@@ -16,7 +16,8 @@ std::optional<Json> path_values(const Segments& pattern, const Segments& segment
   const bool takes_rest = pattern.back().ends_with(kRestMark);
   if (takes_rest ? segments.size() < pattern.size() : segments.size() != pattern.size()) return std::nullopt;
   for (std::size_t at = 0; at < pattern.size(); ++at) {
-    if (pattern[at].starts_with('{') ? segments[at].empty() : pattern[at] != segments[at]) return std::nullopt;
+    if (pattern[at].starts_with('{') ? segments[at].empty() : pattern[at] != segments[at])
+      return std::nullopt;
   }
 
   auto values = Json::object();
@@ -36,7 +37,8 @@ std::optional<Json> path_values(const Segments& pattern, const Segments& segment
 
 Router::Router(std::vector<Route> routes) {
   std::set<std::string> seen;
-  std::ranges::stable_sort(routes, {}, [](const Route& route) { return std::ranges::count(route.path, '{'); });
+  std::ranges::stable_sort(routes, {},
+                           [](const Route& route) { return std::ranges::count(route.path, '{'); });
   for (auto& route : routes) {
     if (!seen.insert(route.method + route.path).second) {
       throw std::logic_error(fmt::format("{} {} is registered twice", route.method, route.path));

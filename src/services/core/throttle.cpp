@@ -14,7 +14,8 @@ void Throttle::count(const std::string& key, Time now) {
   if (window.attempts == 0 || window.ends <= now) window = {now + window_, 0};
   if (window.attempts == attempts_) {
     Refusal refusal(429, "over_request_rate_limit", "Request rate limit reached");
-    refusal.headers["retry-after"] = std::to_string(std::chrono::ceil<std::chrono::seconds>(window.ends - now).count());
+    refusal.headers["retry-after"] =
+        std::to_string(std::chrono::ceil<std::chrono::seconds>(window.ends - now).count());
     throw refusal;
   }
   ++window.attempts;

@@ -35,7 +35,8 @@ Certificate read_certificate(const std::filesystem::path& file) {
 void add_extension(X509* certificate, int id, const char* value) {
   X509V3_CTX context{};
   X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-  const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(X509V3_EXT_conf_nid(nullptr, &context, id, value));
+  const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(
+      X509V3_EXT_conf_nid(nullptr, &context, id, value));
   require(extension && X509_add_ext(certificate, extension.get(), -1));
 }
 
@@ -48,7 +49,8 @@ Certificate self_signed(EVP_PKEY* key) {
   require(X509_gmtime_adj(X509_getm_notAfter(certificate), kLifetimeDays * kDaySeconds));
 
   auto* name = X509_get_subject_name(certificate);
-  require(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, byte_data("Lumaquill local services"), -1, -1, 0));
+  require(
+      X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, byte_data("Lumaquill local services"), -1, -1, 0));
   require(X509_set_issuer_name(certificate, name));
   // Not an authority: trusting it must not make its key good for any other name.
   add_extension(certificate, NID_basic_constraints, "critical,CA:FALSE");

@@ -92,7 +92,8 @@ bool Connection::serve_request() {
   parser.header_limit(kMaxHeadBytes);
   // The real limit depends on the route, which is not known yet.
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-  const auto error = await(kIdleLimit, [&](auto done) { http::async_read_header(stream_, buffer_, parser, done); });
+  const auto error =
+      await(kIdleLimit, [&](auto done) { http::async_read_header(stream_, buffer_, parser, done); });
   if (is_malformed(error)) refuse_and_close(malformed(error == http::error::header_limit ? 431 : 400));
   if (error) return false;
 
@@ -110,7 +111,8 @@ bool Connection::serve_request() {
   }
   // The answer to a HEAD carries a body like any other, which must not be taken for the next answer.
   const bool keep_alive = parser.get().keep_alive() && request.method != "HEAD" && !stopping_;
-  const bool written = response.stream ? write_stream(response, keep_alive) : write_response(std::move(response), keep_alive);
+  const bool written =
+      response.stream ? write_stream(response, keep_alive) : write_response(std::move(response), keep_alive);
   return written && keep_alive;
 }
 
@@ -152,7 +154,8 @@ bool Connection::write_stream(const Response& response, bool keep_alive) {
 
   const auto write = [&](std::string_view bytes, bool more) {
     wire.body() = {.data = const_cast<char*>(bytes.data()), .size = bytes.size(), .more = more};
-    const auto error = await(kTransferLimit, [&](auto done) { http::async_write(stream_, serializer, done); });
+    const auto error =
+        await(kTransferLimit, [&](auto done) { http::async_write(stream_, serializer, done); });
     return !error || error == http::error::need_buffer;
   };
   // The producer runs even when the client has gone, because it may have something to release.

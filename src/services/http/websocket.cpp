@@ -75,7 +75,8 @@ class Channel {
 
   void end() {
     // Without time limits there is no timer left to keep the loop running.
-    socket_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
+    socket_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                       websocket::stream_base::none(), false});
     beast::get_lowest_layer(socket_).close();
     if (std::exchange(open_, false)) guarded(session_.closed);
   }

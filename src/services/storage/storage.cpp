@@ -104,8 +104,10 @@ void register_storage(Registry& registry) {
                              .run = upload_avatar,
                              .max_body_bytes = kMaxAvatarBytes,
                              .needs_client_key = true});
-  registry.routes.push_back({"GET", "/storage/v1/object/public/avatars/{path...}", Access::read, read_avatar, Audience::anyone});
-  registry.routes.push_back({"GET", "/storage/v1/object/public/app-releases/{path...}", Access::none, read_release, Audience::anyone});
+  registry.routes.push_back(
+      {"GET", "/storage/v1/object/public/avatars/{path...}", Access::read, read_avatar, Audience::anyone});
+  registry.routes.push_back({"GET", "/storage/v1/object/public/app-releases/{path...}", Access::none,
+                             read_release, Audience::anyone});
 }
 
 }  // namespace lumaquill::services

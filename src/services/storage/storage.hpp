@@ -11,7 +11,8 @@ namespace lumaquill::services {
 /// The buckets `avatars` and `app-releases`, under /storage/v1/object/.
 void register_storage(Registry& registry);
 
-[[nodiscard]] std::filesystem::path avatar_directory(const Environment& environment, const std::string& user_id);
+[[nodiscard]] std::filesystem::path avatar_directory(const Environment& environment,
+                                                     const std::string& user_id);
 
 /// The file of an object in `app-releases`: the operator's own, else the one shipped with the content.
 /// Refuses a path that could lead out of the bucket.

@@ -8,11 +8,13 @@ namespace lumaquill::services {
 namespace {
 
 void read_schema(Table& table, Database& db) {
-  const auto columns = db.rows(
-      R"(SELECT name, type, NOT ("notnull" OR pk) AS "nullable:bool" FROM pragma_table_xinfo(?1))", {table.name});
+  const auto columns =
+      db.rows(R"(SELECT name, type, NOT ("notnull" OR pk) AS "nullable:bool" FROM pragma_table_xinfo(?1))",
+              {table.name});
   for (const auto& column : columns) {
     const auto name = column["name"].get<std::string>();
-    table.schema[name] = {name, column_type(column["type"].get<std::string>()), column["nullable"].get<bool>()};
+    table.schema[name] = {name, column_type(column["type"].get<std::string>()),
+                          column["nullable"].get<bool>()};
   }
 }
 
@@ -51,7 +53,8 @@ Catalog::Catalog(std::vector<TableDeclaration> declarations, Database& db) {
 const Table& Catalog::table(const std::string& name) const {
   const auto found = tables_.find(name);
   if (found == tables_.end()) {
-    throw Refusal(404, "PGRST205", fmt::format("Could not find the table 'public.{}' in the schema cache", name));
+    throw Refusal(404, "PGRST205",
+                  fmt::format("Could not find the table 'public.{}' in the schema cache", name));
   }
   return found->second;
 }

@@ -43,9 +43,9 @@ std::optional<Json> convert(ColumnType type, const Json& value) {
 
 ColumnType column_type(std::string_view declared) {
   static const std::map<std::string, ColumnType> types = {
-      {"text", ColumnType::text},       {"integer", ColumnType::integer}, {"int", ColumnType::integer},
-      {"real", ColumnType::real},       {"boolean", ColumnType::boolean}, {"json_text", ColumnType::json},
-      {"time_text", ColumnType::time},  {"date_text", ColumnType::date}};
+      {"text", ColumnType::text},      {"integer", ColumnType::integer}, {"int", ColumnType::integer},
+      {"real", ColumnType::real},      {"boolean", ColumnType::boolean}, {"json_text", ColumnType::json},
+      {"time_text", ColumnType::time}, {"date_text", ColumnType::date}};
   const auto found = types.find(to_ascii_lower(declared));
   return found == types.end() ? ColumnType::computed : found->second;
 }

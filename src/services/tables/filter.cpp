@@ -27,14 +27,16 @@ std::optional<std::vector<std::string>> list_items(std::string_view text) {
   return items;
 }
 
-std::optional<Filter> positive_filter(const Column& column, std::string_view name, const std::string& operand) {
+std::optional<Filter> positive_filter(const Column& column, std::string_view name,
+                                      const std::string& operand) {
   static const std::map<std::string_view, std::string_view> comparisons = {
       {"eq", "="}, {"neq", "<>"}, {"gt", ">"}, {"gte", ">="}, {"lt", "<"}, {"lte", "<="}};
   if (const auto found = comparisons.find(name); found != comparisons.end()) {
     return Filter{&column, found->second, column.parse_operand(operand)};
   }
   if (name == "is" && operand == "null") return Filter{&column, "IS", nullptr};
-  if (name == "is" && (operand == "true" || operand == "false")) return Filter{&column, "IS", operand == "true"};
+  if (name == "is" && (operand == "true" || operand == "false"))
+    return Filter{&column, "IS", operand == "true"};
 
   const auto items = name == "in" ? list_items(operand) : std::nullopt;
   if (!items) return std::nullopt;
@@ -49,8 +51,9 @@ Filter parse_filter(const Column& column, std::string_view text) {
   const bool negated = text.starts_with(kNegation);
   if (negated) text.remove_prefix(kNegation.size());
   const auto dot = text.find('.');
-  auto filter = dot == text.npos ? std::nullopt
-                                 : positive_filter(column, text.substr(0, dot), std::string(text.substr(dot + 1)));
+  auto filter = dot == text.npos
+                    ? std::nullopt
+                    : positive_filter(column, text.substr(0, dot), std::string(text.substr(dot + 1)));
   if (!filter) throw unreadable_query("the filter on " + column.name);
   filter->negated = negated;
   return std::move(*filter);

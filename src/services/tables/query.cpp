@@ -36,8 +36,9 @@ Selection select_from(const Catalog& catalog, const Table& table, std::string_vi
 /// `name` is the embedded table, or the column that refers to it.
 Selection embed(const Catalog& catalog, const Table& parent, const std::string& name, std::string_view text,
                 int depth) {
-  const auto embedding = std::ranges::find_if(
-      parent.embeddings, [&](const Embedding& each) { return each.table == name || each.foreign_key == name; });
+  const auto embedding = std::ranges::find_if(parent.embeddings, [&](const Embedding& each) {
+    return each.table == name || each.foreign_key == name;
+  });
   if (embedding == parent.embeddings.end() || depth > kMaxEmbeddingDepth) {
     throw Refusal(400, "PGRST200",
                   fmt::format("Could not find a relationship between '{}' and '{}' in the schema cache",
@@ -109,7 +110,8 @@ OrderTerm parse_order_term(const std::string& text) {
 std::int64_t parse_count(const std::string& name, const std::string& text) {
   std::int64_t count = -1;
   const auto* end = text.data() + text.size();
-  if (std::from_chars(text.data(), end, count).ptr != end || count < 0) throw unreadable_query(name + " parameter");
+  if (std::from_chars(text.data(), end, count).ptr != end || count < 0)
+    throw unreadable_query(name + " parameter");
   return count;
 }
 

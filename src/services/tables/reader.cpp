@@ -46,8 +46,9 @@ Json shape(Call& call, const Selection& selection, const Json& row);
 
 Json read_embedded(Call& call, const Selection& child, const Json& key) {
   Bindings bindings(call.caller);
-  const auto sql = fmt::format("SELECT {} FROM {} WHERE {} = {} AND {}", column_list(child), sql_name(child.table->name),
-                               sql_name(child.table->key.front()), bindings.add(key), visible_condition(child, bindings));
+  const auto sql =
+      fmt::format("SELECT {} FROM {} WHERE {} = {} AND {}", column_list(child), sql_name(child.table->name),
+                  sql_name(child.table->key.front()), bindings.add(key), visible_condition(child, bindings));
   const auto row = call.db.row(sql, bindings.values());
   return row.is_null() ? row : shape(call, child, row);
 }
@@ -75,10 +76,11 @@ std::string visible_condition(const Selection& selection, Bindings& bindings) {
 
 Json read_rows(Call& call, const Selection& selection, const Paging& paging) {
   Bindings bindings(call.caller);
-  const auto sql = fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {} LIMIT {} OFFSET {}", column_list(selection),
-                               sql_name(selection.table->name), visible_condition(selection, bindings),
-                               order_clause(*selection.table, paging.order),
-                               bindings.add(paging.limit.value_or(kNoLimit)), bindings.add(paging.offset));
+  const auto sql =
+      fmt::format("SELECT {} FROM {} WHERE {} ORDER BY {} LIMIT {} OFFSET {}", column_list(selection),
+                  sql_name(selection.table->name), visible_condition(selection, bindings),
+                  order_clause(*selection.table, paging.order), bindings.add(paging.limit.value_or(kNoLimit)),
+                  bindings.add(paging.offset));
   auto rows = call.db.rows(sql, bindings.values());
   for (auto& row : rows) row = shape(call, selection, row);
   return rows;

@@ -35,8 +35,9 @@ void apply_paging(Json::array_t& rows, const Paging& paging) {
     }
   }
   if (!paging.order.empty()) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const Json& left, const Json& right) { return comes_before(left, right, paging.order); });
+    std::stable_sort(rows.begin(), rows.end(), [&](const Json& left, const Json& right) {
+      return comes_before(left, right, paging.order);
+    });
   }
   rows.erase(rows.begin(), rows.begin() + std::min(paging.offset, std::ssize(rows)));
   if (paging.limit && *paging.limit < std::ssize(rows)) rows.resize(static_cast<std::size_t>(*paging.limit));

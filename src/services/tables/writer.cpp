@@ -26,8 +26,9 @@ Json checked_values(const Table& table, const Json& row) {
     } else if (lists(table.columns, name)) {
       throw Refusal(403, "42501", fmt::format("permission denied for column {} of {}", name, table.name));
     } else {
-      throw Refusal(400, "PGRST204",
-                    fmt::format("Could not find the '{}' column of '{}' in the schema cache", name, table.name));
+      throw Refusal(
+          400, "PGRST204",
+          fmt::format("Could not find the '{}' column of '{}' in the schema cache", name, table.name));
     }
   }
   return values;
@@ -39,7 +40,8 @@ std::string placeholder(const Table& table, const std::string& name, const Json&
 
 Names equations(const Table& table, const Names& names, const Json& row, Bindings& bindings) {
   Names all;
-  for (const auto& name : names) all.push_back(sql_name(name) + " = " + placeholder(table, name, row, bindings));
+  for (const auto& name : names)
+    all.push_back(sql_name(name) + " = " + placeholder(table, name, row, bindings));
   return all;
 }
 
@@ -49,7 +51,8 @@ std::string same_row(const Table& table, const Names& names, const Json& row, Bi
 
 Json find_row(Call& call, const Table& table, const Names& names, const Json& row) {
   Bindings bindings(call.caller);
-  const auto sql = fmt::format("SELECT * FROM {} WHERE {}", sql_name(table.name), same_row(table, names, row, bindings));
+  const auto sql =
+      fmt::format("SELECT * FROM {} WHERE {}", sql_name(table.name), same_row(table, names, row, bindings));
   return call.db.row(sql, bindings.values());
 }
 
@@ -143,7 +146,8 @@ void remove_rows(Call& call, const Selection& selection) {
   for (const auto& row : rows) require(call, table, table.remove, row);
   for (const auto& row : rows) {
     Bindings bindings(call.caller);
-    const auto sql = fmt::format("DELETE FROM {} WHERE {}", sql_name(table.name), same_row(table, table.key, row, bindings));
+    const auto sql = fmt::format("DELETE FROM {} WHERE {}", sql_name(table.name),
+                                 same_row(table, table.key, row, bindings));
     call.db.execute(sql, bindings.values());
   }
 }

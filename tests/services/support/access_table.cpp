@@ -17,7 +17,8 @@ bool expect_outcome(ServicesTest& test, const AccessRow& row, Who who) {
   const auto version = test.db().value("PRAGMA data_version");
   const auto reply = test.send(who, row.method, row.target, row.body, row.headers);
   const bool changed = test.db().value("PRAGMA data_version") != version;
-  SCOPED_TRACE(fmt::format("{} {} {} as {}: {} {}", row.method, row.target, to_json_text(row.body), name_of(who), reply.status, reply.body));
+  SCOPED_TRACE(fmt::format("{} {} {} as {}: {} {}", row.method, row.target, to_json_text(row.body),
+                           name_of(who), reply.status, reply.body));
 
   const bool allowed = row.allowed.contains(who);
   EXPECT_LT(reply.status, allowed ? 300 : 500);

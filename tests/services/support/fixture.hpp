@@ -17,7 +17,8 @@ namespace lumaquill::services {
 /// The cast of every test. The owner and the other user are students; the owner's teacher is the linked one.
 enum class Who { nobody, owner, other_user, linked_teacher, other_teacher, admin };
 
-constexpr std::array kEveryone = {Who::nobody, Who::owner, Who::other_user, Who::linked_teacher, Who::other_teacher, Who::admin};
+constexpr std::array kEveryone = {Who::nobody,         Who::owner,         Who::other_user,
+                                  Who::linked_teacher, Who::other_teacher, Who::admin};
 constexpr auto kCastPassword = "correct horse";
 
 [[nodiscard]] std::string name_of(Who who);
@@ -37,11 +38,14 @@ struct Reply {
 class ServicesTest : public ::testing::Test {
  public:
   /// The default content directory is the built one, so the real lexicon is attached.
-  explicit ServicesTest(Registry registry = all_areas(), const std::filesystem::path& content = "build/content");
+  explicit ServicesTest(Registry registry = all_areas(),
+                        const std::filesystem::path& content = "build/content");
 
   /// Sends the bytes as they are, with the client key and a fresh token unless `headers` has its own.
-  Reply send_bytes(Who who, const std::string& method, const std::string& target, std::string body, Headers headers = {});
-  Reply send(Who who, const std::string& method, const std::string& target, const Json& body = nullptr, Headers headers = {});
+  Reply send_bytes(Who who, const std::string& method, const std::string& target, std::string body,
+                   Headers headers = {});
+  Reply send(Who who, const std::string& method, const std::string& target, const Json& body = nullptr,
+             Headers headers = {});
   Reply get(Who who, const std::string& target) { return send(who, "GET", target); }
   Reply rpc(Who who, const std::string& name, const Json& arguments = Json::object());
   Reply upsert(Who who, const std::string& table_and_query, const Json& rows);
