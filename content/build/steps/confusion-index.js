@@ -1,13 +1,19 @@
 import { groupBy } from '../collections.js';
+import { readEasyConfusions } from '../courses/easy-confusions.js';
 import { contentVersion, sha256 } from '../digest.js';
 import { CONFUSIONS_FILE, findConfusions } from '../lexicon/confusions.js';
 import { isStudyWord, readWords } from '../lexicon/model.js';
 
 /** @type {import('../runner.js').Step} */
 export default {
-  needs: ['words'],
+  needs: ['words', 'easy-confusions'],
   run(context) {
-    const confusions = findConfusions(readWords(context).words.filter(isStudyWord), []);
+    const words = readWords(context).words.filter(isStudyWord);
+    const byKey = new Map(words.map((word) => [word.key, word]));
+    const knownGroups = readEasyConfusions(context).map((group) =>
+      group.words.flatMap(({ word }) => byKey.get(word) ?? []),
+    );
+    const confusions = findConfusions(words, knownGroups);
     const targets = [...groupBy(confusions, ({ target }) => target)].map(([target, own]) => [
       target,
       own.map(({ candidate, weight, types, eligible }) => [
