@@ -1,0 +1,80 @@
+import { cellsOf, errorAt, readOutline } from '../outline.js';
+import { readTsv } from '../readers.js';
+
+/** @typedef {import('../outline.js').Line} Line */
+
+/**
+ * @typedef {object} Roots
+ * @property {{ form: string, meaning: string }[]} parts
+ * @property {string} meaning the literal sense, an arrow, and the present sense
+ * @property {string} explanation
+ * @property {{ word: string, meaning: string }[]} relatedWords
+ * @property {{ categoryId: string, itemId: string }[]} lessonRefs
+ */
+
+const MAX_RELATED_WORDS = 8;
+const SENSE_ARROW = '→';
+
+/**
+ * @param {string} file
+ * @returns {Map<string, string>} spelling → meaning
+ */
+function readAffixes(file) {
+  const affixes = new Map();
+  for (const row of readTsv(file, ['spellings', 'meaning'])) {
+    for (const spelling of row.spellings.split(' ')) {
+      if (affixes.has(spelling)) throw errorAt(row, `"${spelling}" is already listed`);
+      affixes.set(spelling, row.meaning);
+    }
+  }
+  return affixes;
+}
+
+/**
+ * @param {Line} line
+ * @param {string[]} rootSpellings
+ * @param {(name: string) => string | undefined} meaningOf
+ */
+function readMember(line, rootSpellings, meaningOf) {
+  const [word, formula, meaning] = cellsOf(line, 3, ' ');
+  const [, presentSense] = cellsOf({ ...line, text: meaning }, 2, SENSE_ARROW);
+  const parts = formula.split('+').map((part) => {
+    const [name, partMeaning = meaningOf(name)] = part.split('=');
+    if (!partMeaning) throw errorAt(line, `"${name}" is neither this family's root nor an affix`);
+    return { form: name.replace(/\d$/, ''), meaning: partMeaning };
+  });
+  const root = parts.find(({ form }) => rootSpellings.includes(form));
+  if (!root) throw errorAt(line, `"${word}" lacks this family's root`);
+  return { line, word, parts, root, meaning, presentSense };
+}
+
+/**
+ * @param {string} familiesFile
+ * @param {string} affixesFile
+ * @returns {Map<string, Roots>} by word
+ */
+export function readRoots(familiesFile, affixesFile) {
+  const affixes = readAffixes(affixesFile);
+  /** @type {Map<string, Roots>} */
+  const byWord = new Map();
+  for (const { heading, blocks } of readOutline(familiesFile).sections) {
+    const [spellings, rootMeaning, origin] = cellsOf(heading, 3);
+    const rootSpellings = spellings.split(' ');
+    /** @param {string} name */
+    const meaningOf = (name) => (rootSpellings.includes(name) ? rootMeaning : affixes.get(name));
+    const members = blocks.flat().map((line) => readMember(line, rootSpellings, meaningOf));
+
+    for (const { line, word, parts, root, meaning } of members) {
+      if (byWord.has(word)) throw errorAt(line, `"${word}" is already listed`);
+      const relatives = members.filter((member) => member.word !== word).slice(0, MAX_RELATED_WORDS);
+      byWord.set(word, {
+        parts,
+        meaning,
+        explanation: `词根 ${root.form} 意为“${rootMeaning}”，源自${origin}。`,
+        relatedWords: relatives.map((member) => ({ word: member.word, meaning: member.presentSense })),
+        lessonRefs: [],
+      });
+    }
+  }
+  return byWord;
+}
