@@ -5,6 +5,7 @@ import { chooseHeadwords, readMeanings } from '../lexicon/headwords.js';
 import { inflect, readHandWrittenForms } from '../lexicon/inflections.js';
 import { WORDS_FILE } from '../lexicon/model.js';
 import { pronounce } from '../lexicon/pronunciations.js';
+import { buildRareSenseBooks, RARE_SENSES_FOLDER } from '../lexicon/rare-senses.js';
 import { formatMeaning, glossTermsOf, partOfSpeechOf } from '../lexicon/senses.js';
 import { SOURCE_FILE } from '../lexicon/source-entries.js';
 import { findVariants } from '../lexicon/variants.js';
@@ -19,6 +20,7 @@ const TABLES = {
   inflections: 'content/lexicon/inflections.tsv',
   pronunciations: 'content/lexicon/pronunciations.tsv',
   books: 'content/lexicon/word-books.tsv',
+  rareSenses: RARE_SENSES_FOLDER,
 };
 
 /**
@@ -68,9 +70,10 @@ export default {
       context.log(`left out for want of a meaning: ${withoutMeaning.join(', ')}`);
 
     const related = relate(headwords, wordNet);
-    const books = buildWordBooks(TABLES.books, related);
+    const keys = new Set(related.map((word) => word.key));
+    const books = [...buildWordBooks(TABLES.books, related), ...buildRareSenseBooks(keys)];
     const booksOf = indexBy(books, (book) => book.keys);
-    const forms = readHandWrittenForms(TABLES.inflections, new Set(related.map((word) => word.key)));
+    const forms = readHandWrittenForms(TABLES.inflections, keys);
     const pronunciations = pronounce(related, TABLES.pronunciations);
 
     /** @type {import('../lexicon/model.js').Word[]} */

@@ -1,0 +1,78 @@
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, test } from 'node:test';
+import vm from 'node:vm';
+import { projectPath } from '../../content/build/paths.js';
+import { readRoots } from '../../content/build/relations/roots.js';
+import { readSynonyms } from '../../content/build/relations/synonyms.js';
+import { readCategory } from '../../content/build/steps/appendices.js';
+import { readBook } from '../../content/build/steps/reader-books.js';
+
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lumaquill-content-'));
+after(() => fs.rmSync(folder, { recursive: true }));
+
+/** @param {string} text */
+function sourceFile(text) {
+  const file = path.join(folder, 'source.txt');
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+/** @param {string} name */
+function served(name) {
+  return fs.readFileSync(projectPath(`build/content/pwa/${name}`), 'utf8');
+}
+
+/** @param {string} file */
+function readFamilies(file) {
+  return readRoots(file, 'content/relations/affixes.tsv');
+}
+
+test('a faulty source is refused at its line', () => {
+  const family = '= spect|看|拉丁语 specere\n';
+  /** @type {[(file: string) => unknown, string, RegExp][]} */
+  const cases = [
+    [readFamilies, `${family}inspect inn-+spect 往里看→检查`, /:2: "inn-" is neither/],
+    [readFamilies, `${family}import im-+port=运 运进来→进口`, /:2: "import" lacks this family's root/],
+    [readSynonyms, '= v. 买\nbuy 日常用语\nbuy 正式', /:1: a group needs two or more words/],
+    [readCategory, 'title: 数词\n= 表\ncolumns: 数字|基数词\n1|one|first', /:4: expected 2 cells/],
+    [readBook, '= One|一\n\n你好。|Hello.', /:3: expected English, then Chinese/],
+    [readBook, '= One|一\nHello there.|你好。', /:1: the chapter has 2 words/],
+  ];
+  for (const [read, text, message] of cases) assert.throws(() => read(sourceFile(text)), message);
+});
+
+test('affixes spelt alike keep their own meanings', () => {
+  const roots = readFamilies(
+    sourceFile('= fin|界限|拉丁语 finis\ninfinite in-2+fin+-ite 没有界限→无限的\nfinal fin+-al 在终点→最后的'),
+  );
+  assert.deepEqual(roots.get('infinite')?.parts[0], { form: 'in-', meaning: '不，无' });
+  assert.deepEqual(roots.get('infinite')?.relatedWords, [{ word: 'final', meaning: '最后的' }]);
+});
+
+test('the rare-sense scripts and examples describe the same senses', () => {
+  const page = vm.createContext();
+  vm.runInContext(served('rare-meanings-data.js') + served('lookup-senses.js'), page);
+  const { words } = JSON.parse(served('postgrad-rare-examples.json'));
+  assert.deepEqual(Object.keys(page.LumaquillLookupSenses), Object.keys(words));
+
+  const [sense] = page.LumaquillRareMeaningsData.words.hold.rare;
+  const [example] = words.hold.examples;
+  assert.equal(example.sense_key, sense.sense_key);
+  assert.equal(example.target_form, 'held');
+  assert.ok(page.LumaquillRareMeaningsData.words.draw.rare[0].replaces.includes('得出'));
+});
+
+test('every book on the shelf is whole, labelled as a retelling and aligned by sentence', () => {
+  for (const entry of JSON.parse(served('reader-books/catalog.json')).books) {
+    /** @type {ReturnType<typeof readBook>} */
+    const book = JSON.parse(served(`reader-books/${entry.filename}`));
+    assert.deepEqual([book.id, book.chapters.length], [entry.id, entry.chapterCount]);
+    assert.match(entry.title, /改写本/);
+    for (const { content, sentencePairs } of book.chapters) {
+      assert.equal(sentencePairs.map(({ english }) => english).join(' '), content.replace(/\s+/g, ' '));
+    }
+  }
+});
