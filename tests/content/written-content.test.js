@@ -46,7 +46,9 @@ test('a faulty source is refused at its line', () => {
 
 test('affixes spelt alike keep their own meanings', () => {
   const roots = readFamilies(
-    sourceFile('= fin|界限|拉丁语 finis\ninfinite in-2+fin+-ite 没有界限→无限的\nfinal fin+-al 在终点→最后的'),
+    sourceFile(
+      '= fin|界限|拉丁语 finis\ninfinite in-2+fin+-ite 没有界限→无限的\nfinal fin+-al 在终点→最后的',
+    ),
   );
   assert.deepEqual(roots.get('infinite')?.parts[0], { form: 'in-', meaning: '不，无' });
   assert.deepEqual(roots.get('infinite')?.relatedWords, [{ word: 'final', meaning: '最后的' }]);

@@ -44,7 +44,10 @@ function wordRecord(sense) {
 
 /** @param {RareSense} sense */
 function lookupPairs({ familiar, rare }) {
-  return [...familiar, rare].map(({ label, glosses }) => [partOfSpeechOf(label), glosses.join(GLOSS_SEPARATOR)]);
+  return [...familiar, rare].map(({ label, glosses }) => [
+    partOfSpeechOf(label),
+    glosses.join(GLOSS_SEPARATOR),
+  ]);
 }
 
 /**

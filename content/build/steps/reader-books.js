@@ -97,7 +97,16 @@ export function readBook(file) {
 /** @param {ReturnType<typeof readBook>} book */
 function catalogEntry({ id, title, titleEn, author, characterCount, translationAvailable, chapters }) {
   const filename = `${id}.json`;
-  return { id, title, titleEn, author, characterCount, translationAvailable, chapterCount: chapters.length, filename };
+  return {
+    id,
+    title,
+    titleEn,
+    author,
+    characterCount,
+    translationAvailable,
+    chapterCount: chapters.length,
+    filename,
+  };
 }
 
 /** @type {import('../runner.js').Step} */
@@ -106,7 +115,8 @@ export default {
   run(context) {
     const books = listFiles(SOURCE_FOLDER, '.txt').map(readBook);
     const entries = books.map(catalogEntry);
-    for (const [at, book] of books.entries()) context.writeJson(`${SERVED_FOLDER}/${entries[at].filename}`, book);
+    for (const [at, book] of books.entries())
+      context.writeJson(`${SERVED_FOLDER}/${entries[at].filename}`, book);
     context.writeJson(`${SERVED_FOLDER}/catalog.json`, { version: 1, books: entries });
   },
 };
