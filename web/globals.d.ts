@@ -2,6 +2,12 @@
 
 declare var LUMAQUILL_SUPABASE: typeof import('./backend/deployment.js').default;
 declare var LumaquillSupabaseClient: typeof import('./backend/client/index.js').default;
+declare var LumaquillLegalDocuments: typeof import('./account/legal/index.js');
+declare var LumaquillAccountUI: typeof import('./account/ui/index.js');
+declare var LumaquillAdminAccountController: typeof import('./account/admin/index.js');
+declare var LumaquillAvatarImage: typeof import('./account/avatar-image.js');
+declare var LumaquillDisplaySettings: typeof import('./settings/display-settings.js');
+declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
 declare var LumaquillLearningEngine: typeof import('./study/engine/index.js');
 declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
 declare var LumaquillViewState: typeof import('./app/routes/view-state.js');

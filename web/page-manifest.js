@@ -12,6 +12,7 @@ export const STYLESHEETS = [
   { name: 'styles.css', source: 'app/styles.css' },
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
+  { name: 'account-ui.css', source: 'account/account.css' },
 ];
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
@@ -19,6 +20,10 @@ export const SCRIPTS = [
   script('config.js', 'backend/deployment.js', 'LUMAQUILL_SUPABASE'),
   // Backend and account
   script('supabase-client.js', 'backend/client/index.js', 'LumaquillSupabaseClient'),
+  script('legal-documents.js', 'account/legal/index.js', 'LumaquillLegalDocuments'),
+  script('account-ui.js', 'account/ui/index.js', 'LumaquillAccountUI'),
+  script('admin-account-controller.js', 'account/admin/index.js', 'LumaquillAdminAccountController'),
+  script('avatar-image.js', 'account/avatar-image.js', 'LumaquillAvatarImage'),
 
   // Study engine and listening
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
@@ -32,10 +37,12 @@ export const SCRIPTS = [
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
   script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
+  script('display-settings.js', 'settings/display-settings.js', 'LumaquillDisplaySettings'),
 
   // Assistant
 
   // Shell
+  script('home-shortcuts.js', 'home/shortcuts.js', 'LumaquillHomeShortcuts'),
   script('app.js', 'app/main.js', 'LumaquillApp'),
 ];
 

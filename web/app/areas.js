@@ -1,6 +1,12 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
+import { installAccount } from '../account/area.js';
+import { installHome } from '../home/area.js';
+import { installSettings } from '../settings/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
   // One on each line.
+  installSettings,
+  installAccount,
+  installHome,
 ];

@@ -5,6 +5,7 @@ import { ON_DEMAND, SCRIPTS, STYLESHEETS, VENDOR_FILES } from '../page-manifest.
 import { bundle } from './bundle.js';
 import { addFonts } from './fonts.js';
 import { indexPage } from './index-page.js';
+import { addLicenses } from './licenses.js';
 import { addPictures } from './pictures.js';
 import { Site } from './site.js';
 
@@ -17,6 +18,7 @@ await Promise.all([
   ...Object.entries(VENDOR_FILES).map(([name, source]) => site.copy(name, `node_modules/${source}`)),
   addFonts(site),
   addPictures(site),
+  addLicenses(site),
   existsSync('build/content/pwa') && site.copy('.', 'build/content/pwa'),
 ]);
 

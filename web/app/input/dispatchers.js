@@ -112,7 +112,6 @@ const INPUT_ORDER = /** @type {const} */ ([
 ]);
 
 const KEYDOWN_ORDER = /** @type {const} */ ([
-  'account-dialog',
   'study-order',
   'coaching',
   'word-note-editor',
@@ -128,7 +127,6 @@ const KEYDOWN_ORDER = /** @type {const} */ ([
   'quick-search',
   'role-button',
   'quick-row',
-  'home-shortcuts',
   'global-lookup',
 ]);
 

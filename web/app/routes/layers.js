@@ -7,7 +7,7 @@ import { Chain } from '../hooks.js';
 
 /** @import { BackSource } from './navigation.js' */
 
-const LAYERS = '#modal, #globalLookup, #wordbookPromptModal';
+const LAYERS = '#modal, #globalLookup, #wordbookPromptModal, #accountDialog';
 const CLOSE_CONTROLS = [
   '[data-action="modal-close"]',
   '[data-audio-action="close-sheet"]',
@@ -27,7 +27,7 @@ const DISMISS_ORDER = /** @type {const} */ ([
 ]);
 
 export function isOverlayOpen() {
-  return Boolean(document.querySelector('#modal, #globalLookup'));
+  return Boolean(document.querySelector('#modal, #globalLookup, #accountDialog'));
 }
 
 /** @param {App} app */

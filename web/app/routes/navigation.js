@@ -10,7 +10,6 @@ const BACK_ORDER = /** @type {const} */ ([
   'top-layer',
   'confusion',
   'assistant',
-  'account-dialog',
   'study-preview',
   'favorite-practice',
   'coaching',

@@ -1,3 +1,5 @@
+import { findAll } from '../../lib/dom.js';
+
 /** @import { ViewSnapshot } from './view-state.js' */
 
 /**
@@ -33,13 +35,13 @@ export function createPositions(app, viewState) {
     if (pending?.key !== view.key || pending.owner !== view.owner) pending = null;
     const position = pending ?? (sameView ? viewState.capture(root, window, view.key, view.owner) : null);
     const inputs = sameView ? viewState.captureInputs(root) : [];
-    const focusedId = sameView && root.contains(document.activeElement) ? document.activeElement?.id : '';
+    const focused = sameView && root.contains(document.activeElement) && selectorOf(document.activeElement);
 
     paint();
 
     painted = view;
     viewState.restoreInputs(root, inputs);
-    if (focusedId) document.getElementById(focusedId)?.focus({ preventScroll: true });
+    if (focused) focusOnlyMatch(root, focused);
     const restore = () => viewState.restore(root, window, position, view.key, view.owner);
     if (restore()) frame = requestAnimationFrame(() => isPainted() && restore());
     else window.scrollTo(0, 0);
@@ -76,6 +78,29 @@ export function createPositions(app, viewState) {
   window.addEventListener('beforeunload', rememberVisiblePosition);
 
   return { keepWhile, restorePendingView, rememberVisiblePosition, forget };
+}
+
+/**
+ * How to find a control again after a repaint: by its id, else by its data attributes.
+ * @param {Element | null} control
+ */
+function selectorOf(control) {
+  if (control?.id) return `#${CSS.escape(control.id)}`;
+  return [...(control?.attributes ?? [])]
+    .filter(({ name }) => name.startsWith('data-'))
+    .map(({ name, value }) => `[${name}="${CSS.escape(value)}"]`)
+    .join('');
+}
+
+/**
+ * @param {HTMLElement} root
+ * @param {string} selector
+ */
+function focusOnlyMatch(root, selector) {
+  const matches = findAll(root, selector);
+  // A painter that placed the focus itself knows better.
+  if (matches.length === 1 && !root.contains(document.activeElement))
+    matches[0].focus({ preventScroll: true });
 }
 
 /** @param {AppState} state */

@@ -92,5 +92,5 @@ export function createScreens(app) {
     app.saveState();
   }
 
-  return { add, render, refresh };
+  return { add, render, refresh, has: (/** @type {string} */ screen) => painters.has(screen) };
 }

@@ -1,0 +1,38 @@
+import { delegate } from '../lib/delegate.js';
+import { lazy } from '../lib/values.js';
+import { installAdministration } from './administration.js';
+import { installProfile } from './profile.js';
+import { installSignIn } from './sign-in.js';
+
+/** @param {App} app */
+export function installAccount(app) {
+  const accountControls = lazy(() =>
+    globalThis.LumaquillAccountUI?.create({
+      cloud: app.cloud,
+      getProfile: app.getProfile,
+      legalConfig: globalThis.LUMAQUILL_SUPABASE?.legal,
+      notify: app.toast,
+      onAccountDeleted: app.session.finishDeletedAccount,
+    }),
+  );
+  const showAuth = installSignIn(app, accountControls);
+  installProfile(app);
+  app.account = { accountControls, showAuth, administration: installAdministration(app) };
+
+  app.dispatch.click.add(
+    'account',
+    delegate({
+      '[data-action="login"]': () => showAuth('login'),
+      '[data-action="register"]': () => showAuth('register'),
+      '[data-action="logout"]': app.session.signOut,
+      '[data-action="enter-guest"]': app.session.enterGuest,
+      '[data-action="leave-guest"]': app.session.leaveGuest,
+      '[data-action="account-identity"]': () => accountControls()?.showIdentity(),
+      '[data-action="account-security"]': () => accountControls()?.showSecurity(),
+      '[data-legal]': ({ dataset }) => accountControls()?.showLegal(dataset.legal),
+    }),
+  );
+  app.layers.closers.set('accountDialog', () => accountControls()?.closeDialog());
+  app.session.refreshSteps.add('consent', () => accountControls()?.syncPendingConsent());
+  app.on.accountReset.add(() => accountControls()?.invalidate());
+}

@@ -1,0 +1,7 @@
+interface App {
+  account: {
+    accountControls(): import('./ui/index.js').AccountUI | undefined;
+    showAuth(mode: 'login' | 'register'): void;
+    administration: ReturnType<typeof import('./administration.js').installAdministration>;
+  };
+}
