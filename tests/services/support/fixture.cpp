@@ -25,6 +25,11 @@ std::string cheap_hash(std::string_view password) {
   return hash;
 }
 
+std::filesystem::path with_schema(const std::filesystem::path& data_directory, const std::string& schema) {
+  if (!schema.empty()) Database(database_file(data_directory), Database::Mode::read_write).run_script(schema);
+  return data_directory;
+}
+
 }  // namespace
 
 std::string name_of(Who who) {
@@ -35,9 +40,10 @@ std::string email_of(Who who) {
   return name_of(who) + "@example.com";
 }
 
-ServicesTest::ServicesTest(Registry registry, const std::filesystem::path& content)
+ServicesTest::ServicesTest(Registry registry, const std::filesystem::path& content,
+                           const std::string& extra_schema)
     : now_(*parse_iso(kStartTime)),
-      services_({.data_directory = directory_.path(),
+      services_({.data_directory = with_schema(directory_.path(), extra_schema),
                  .content_directory = content,
                  .public_url = "https://services.test",
                  .client_key = kClientKey,

@@ -37,9 +37,11 @@ struct Reply {
 /// In a target, a body or the text given to `sql`, "{owner}" and the like stand for that person's id.
 class ServicesTest : public ::testing::Test {
  public:
-  /// The default content directory is the built one, so the real lexicon is attached.
+  /// The default content directory is the built one, so the real lexicon is attached. `extra_schema` makes
+  /// tables that only the test declares.
   explicit ServicesTest(Registry registry = all_areas(),
-                        const std::filesystem::path& content = "build/content");
+                        const std::filesystem::path& content = "build/content",
+                        const std::string& extra_schema = "");
 
   /// Sends the bytes as they are, with the client key and a fresh token unless `headers` has its own.
   Reply send_bytes(Who who, const std::string& method, const std::string& target, std::string body,
