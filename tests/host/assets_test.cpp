@@ -1,0 +1,30 @@
+#include "shell/assets.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lumaquill::shell {
+namespace {
+
+TEST(Assets, FallBackInOrder) {
+  constexpr Asset table[] = {{"/about.html"}, {"/about/index.html"}, {"/app.js"}, {"/index.html"}, {"/licenses/index.html"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "/index.html"},       {"/", "/index.html"},
+      {"/app.js", "/app.js"},    {"/app.js/", "/app.js"},
+      {"/about/", "/about.html"}, {"/licenses", "/licenses/index.html"},
+      {"/App.js", "/index.html"}, {"/../../etc/passwd", "/index.html"},
+  };
+  for (const auto& [requested, served] : cases) EXPECT_EQ(find_asset(table, requested)->path, served) << requested;
+  EXPECT_EQ(find_asset(AssetTable(table).first(3), "/missing"), nullptr);
+}
+
+TEST(Assets, AreServedWholeOrNotAtAll) {
+  using namespace std::string_view_literals;
+  constexpr auto kHello = "\x0b\x02\x80hello\x03"sv;
+  EXPECT_EQ(decompress({"/a", kHello, 5}), "hello");
+  EXPECT_EQ(decompress({"/empty", "\x06", 0}), "");
+  EXPECT_EQ(decompress({"/a", kHello.substr(0, 6), 5}), std::nullopt);
+  EXPECT_EQ(decompress({"/a", kHello, 6}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumaquill::shell
