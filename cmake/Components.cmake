@@ -33,6 +33,7 @@ endfunction()
 # Makes the test program <name>_tests of every source file below tests/<name>.
 function(lumaquill_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/tls_server\\.cpp$") # a library, for several test programs
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name}_tests PRIVATE GTest::gmock GTest::gtest_main ${ARGN})
