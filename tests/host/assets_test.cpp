@@ -6,14 +6,16 @@ namespace lumaquill::shell {
 namespace {
 
 TEST(Assets, FallBackInOrder) {
-  constexpr Asset table[] = {{"/about.html"}, {"/about/index.html"}, {"/app.js"}, {"/index.html"}, {"/licenses/index.html"}};
+  constexpr Asset table[] = {
+      {"/about.html"}, {"/about/index.html"}, {"/app.js"}, {"/index.html"}, {"/licenses/index.html"}};
   const std::pair<const char*, const char*> cases[] = {
-      {"", "/index.html"},       {"/", "/index.html"},
-      {"/app.js", "/app.js"},    {"/app.js/", "/app.js"},
+      {"", "/index.html"},        {"/", "/index.html"},
+      {"/app.js", "/app.js"},     {"/app.js/", "/app.js"},
       {"/about/", "/about.html"}, {"/licenses", "/licenses/index.html"},
       {"/App.js", "/index.html"}, {"/../../etc/passwd", "/index.html"},
   };
-  for (const auto& [requested, served] : cases) EXPECT_EQ(find_asset(table, requested)->path, served) << requested;
+  for (const auto& [requested, served] : cases)
+    EXPECT_EQ(find_asset(table, requested)->path, served) << requested;
   EXPECT_EQ(find_asset(AssetTable(table).first(3), "/missing"), nullptr);
 }
 

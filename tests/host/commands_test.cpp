@@ -72,8 +72,9 @@ TEST(Commands, ASlowAsynchronousOneDelaysNoOther) {
     return std::this_thread::get_id() == main ? "main" : "task";
   };
   RecordingDesktop desktop;
-  desktop.dispatcher = shell::make_dispatcher(
-      {{"wait", Kind::asynchronous, wait}, {"later", Kind::asynchronous, thread_of}, {"now", Kind::synchronous, thread_of}});
+  desktop.dispatcher = shell::make_dispatcher({{"wait", Kind::asynchronous, wait},
+                                               {"later", Kind::asynchronous, thread_of},
+                                               {"now", Kind::synchronous, thread_of}});
 
   auto slow = desktop.invoke("wait");
   EXPECT_EQ(told(desktop.invoke("later")), R"("task")");

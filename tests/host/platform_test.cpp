@@ -19,7 +19,9 @@ using testing::TemporaryDirectory;
 
 TEST(FileLock, IsSharedOrExclusiveAndNeverWaits) {
   const TemporaryDirectory directory;
-  const auto acquire = [&](FileLock::Mode mode) { return FileLock::try_acquire(directory.path() / "lock", mode).value(); };
+  const auto acquire = [&](FileLock::Mode mode) {
+    return FileLock::try_acquire(directory.path() / "lock", mode).value();
+  };
   {
     const auto reader = acquire(FileLock::Mode::shared);
     EXPECT_TRUE(acquire(FileLock::Mode::shared));

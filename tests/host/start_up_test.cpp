@@ -26,12 +26,15 @@ using ::testing::Pair;
 
 TEST(InstallDirectory, IsComparedByItsKey) {
   const std::pair<const char*, bool> cases[] = {
-      {"d:/LUMAQUILL/Été/", true},         {R"(\\?\D:\Lumaquill\Été\\)", true},
-      {R"(D:\Lumaquill\Été\sub)", false}, {R"(D:\Lumaquill\été)", false},
+      {"d:/LUMAQUILL/Été/", true},
+      {R"(\\?\D:\Lumaquill\Été\\)", true},
+      {R"(D:\Lumaquill\Été\sub)", false},
+      {R"(D:\Lumaquill\été)", false},
       {R"(\\?\\\?\D:\Lumaquill\Été)", false},
   };
   for (const auto& [path, same] : cases) {
-    EXPECT_EQ(directory_comparison_key(path) == directory_comparison_key(R"(D:\Lumaquill\Été)"), same) << path;
+    EXPECT_EQ(directory_comparison_key(path) == directory_comparison_key(R"(D:\Lumaquill\Été)"), same)
+        << path;
   }
   EXPECT_EQ(check_install_directory("/opt/\xff/lumaquill", "/opt/App/").error(),
             "正式安装目录固定为 /opt/App/，当前程序来自 /opt/�；请从正式目录的快捷方式启动");
@@ -124,8 +127,9 @@ TEST_F(StartUpTest, NotesALegacyProfileOnce) {
   start();
   EXPECT_TRUE(log_.starts_with("Existing legacy WebView2 profile preserved at " + profile +
                                "; migration was not attempted.\n"));
-  EXPECT_EQ(platform::read_file(marker), "status=not_migrated\nsource=" + profile +
-                                             "\nreason=WebView2 profile migration requires explicit user approval\n");
+  EXPECT_EQ(platform::read_file(marker),
+            "status=not_migrated\nsource=" + profile +
+                "\nreason=WebView2 profile migration requires explicit user approval\n");
 
   std::ofstream(marker) << "edited";
   start();

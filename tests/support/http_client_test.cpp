@@ -120,13 +120,15 @@ TEST_F(HttpClientTest, TellsApartHowABodyFails) {
 
 TEST_F(HttpClientTest, TrustsAPinnedCertificateAtItsOwnAddressOnly) {
   const TlsServer services(scripted);
-  const HttpOptions pinned{.pinned_server = PinnedServer{"localhost", 1, services.port(), services.certificate_pem()}};
+  const HttpOptions pinned{.pinned_server =
+                               PinnedServer{"localhost", 1, services.port(), services.certificate_pem()}};
   EXPECT_TRUE(send_http({.url = "https://localhost:1/"}, pinned));
   EXPECT_TRUE(get("/", pinned));
   EXPECT_EQ(kind_of(send_http({.url = services.url()}, pinned)), Kind::no_answer);
 
   // Not even a certificate that is trusted elsewhere can stand in for it.
-  const HttpOptions usurped{.pinned_server = PinnedServer{"localhost", 1, server_.port(), services.certificate_pem()}};
+  const HttpOptions usurped{.pinned_server =
+                                PinnedServer{"localhost", 1, server_.port(), services.certificate_pem()}};
   EXPECT_EQ(kind_of(send_http({.url = "https://localhost:1/"}, usurped)), Kind::no_answer);
 }
 

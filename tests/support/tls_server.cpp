@@ -33,7 +33,8 @@ ReceivedRequest read_request(Stream& stream) {
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
   http::read(stream, buffer, parser);
   const auto& message = parser.get();
-  ReceivedRequest request{std::string(message.method_string()), std::string(message.target()), {}, message.body()};
+  ReceivedRequest request{
+      std::string(message.method_string()), std::string(message.target()), {}, message.body()};
   for (const auto& field : message) {
     request.headers[to_ascii_lower(std::string(field.name_string()))] = std::string(field.value());
   }
@@ -41,8 +42,8 @@ ReceivedRequest read_request(Stream& stream) {
 }
 
 std::string wire_form(const Reply& reply) {
-  std::string head = fmt::format("HTTP/1.1 {} Scripted\r\nConnection: close\r\nContent-Length: {}\r\n", reply.status,
-                                 reply.declared_length.value_or(reply.body.size()));
+  std::string head = fmt::format("HTTP/1.1 {} Scripted\r\nConnection: close\r\nContent-Length: {}\r\n",
+                                 reply.status, reply.declared_length.value_or(reply.body.size()));
   for (const auto& [name, value] : reply.headers) head += fmt::format("{}: {}\r\n", name, value);
   return head + "\r\n" + reply.body;
 }
@@ -53,9 +54,11 @@ class TlsServer::Running {
  public:
   explicit Running(std::function<Reply(const ReceivedRequest&)> respond) : respond_(std::move(respond)) {
     const std::string key_file = directory_.path() / "key.pem";
-    platform::run_program({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj", "/CN=localhost", "-addext",
-                           "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key_file, "-out", certificate_file()},
-                          "")
+    platform::run_program(
+        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+         "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", key_file, "-out",
+         certificate_file()},
+        "")
         .or_else([](const std::string& reason) { throw std::runtime_error(reason); });
     tls_.use_certificate_chain_file(certificate_file());
     tls_.use_private_key_file(key_file, asio::ssl::context::pem);

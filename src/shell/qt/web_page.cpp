@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QSslCertificate>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 
 #include "platform/open_url.hpp"
 #include "shell/qt/web_view.hpp"
@@ -31,6 +33,16 @@ void open_outside(const QUrl& url) {
   if (const auto opened = platform::open_url(url.toEncoded().toStdString()); !opened) {
     fmt::print(stderr, "Lumaquill could not open a link: {}\n", opened.error());
   }
+}
+
+/// Qt 6.4 leaves a window that a script opened without preferences, and the engine then crashes the whole
+/// process when something written into it is first painted. A page that has begun a load has preferences, and
+/// changing a setting passes them on to the adopted window at the next turn of the event loop.
+void adopt_new_window(QWebEngineNewWindowRequest& request, QWebEngineView& view) {
+  view.load(QUrl("about:blank"));
+  request.openIn(view.page());
+  view.settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+  QTimer::singleShot(1, &view, &QWidget::show);
 }
 
 /// The user has just picked the file or folder in a dialog, which is consent enough.
@@ -76,8 +88,7 @@ void WebPage::open_window(QWebEngineNewWindowRequest& request) {
   pop_up->resize(kPopUpSize);
   connect(pop_up, &QWebEngineView::titleChanged, pop_up, &QWidget::setWindowTitle);
   connect(pop_up->page(), &QWebEnginePage::windowCloseRequested, pop_up, &QWidget::close);
-  request.openIn(pop_up->page());
-  pop_up->show();
+  adopt_new_window(request, *pop_up);
 }
 
 void WebPage::decide_permission(const QUrl& origin, Feature feature) {

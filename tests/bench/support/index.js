@@ -59,7 +59,9 @@ export function memoryMiB(pid) {
 
 function childrenOf(pid) {
   const parentLine = new RegExp(`^PPid:\\s+${pid}$`, 'm');
-  return readdirSync('/proc').filter((name) => /^\d+$/.test(name) && parentLine.test(readProcessFile(name, 'status')));
+  return readdirSync('/proc').filter(
+    (name) => /^\d+$/.test(name) && parentLine.test(readProcessFile(name, 'status')),
+  );
 }
 
 /** Empty for a process that has ended meanwhile. */
@@ -78,7 +80,9 @@ export function median(values) {
 
 /** @param {Record<string, number>[]} samples */
 export function medians(samples) {
-  return Object.fromEntries(Object.keys(samples[0]).map((key) => [key, median(samples.map((each) => each[key]))]));
+  return Object.fromEntries(
+    Object.keys(samples[0]).map((key) => [key, median(samples.map((each) => each[key]))]),
+  );
 }
 
 /**
@@ -90,6 +94,7 @@ export function medians(samples) {
  */
 export function printFigure(name, value, unit, { atMost } = {}) {
   const show = (number) => number.toFixed(Math.abs(number) < 10 ? 2 : 0);
-  const verdict = atMost === undefined ? '' : `(at most ${show(atMost)}: ${value <= atMost ? 'met' : 'MISSED'})`;
+  const verdict =
+    atMost === undefined ? '' : `(at most ${show(atMost)}: ${value <= atMost ? 'met' : 'MISSED'})`;
   console.log(`${name.padEnd(56)}${show(value).padStart(9)} ${unit.padEnd(4)}${verdict}`.trimEnd());
 }

@@ -28,7 +28,8 @@ test('an event reaches the listeners of its own window until they stop', async (
   await page.reload();
   await page.evaluate(async () => {
     globalThis.heard = [];
-    const listen = (name) => __LUMAQUILL_SHELL__.listen('probe', ({ payload }) => heard.push([name, payload]));
+    const listen = (name) =>
+      __LUMAQUILL_SHELL__.listen('probe', ({ payload }) => heard.push([name, payload]));
     globalThis.stopFirst = await listen('first');
     await listen('second');
   });
@@ -63,7 +64,9 @@ test('frames, pop-ups and other origins cannot call the host', async (t) => {
   const ways = await page.evaluate(async () => {
     const frame = Object.assign(document.createElement('iframe'), { src: '/index.html' });
     await new Promise((resolve) => (document.body.appendChild(frame).onload = resolve));
-    return [frame.contentWindow, open()].flatMap((other) => ['__LUMAQUILL_SHELL__', 'qt'].filter((key) => key in other));
+    return [frame.contentWindow, open()].flatMap((other) =>
+      ['__LUMAQUILL_SHELL__', 'qt'].filter((key) => key in other),
+    );
   });
   assert.deepEqual(ways, []);
 

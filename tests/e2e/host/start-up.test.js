@@ -42,7 +42,7 @@ test("the local services' certificate is trusted at their address, and no other 
   assert.equal(await reaches(app, `https://127.0.0.1:${app.services.port}/`), false);
 
   const stranger = await launchServices(t);
-  const endpoint = `${app.services.dataHome}/Lumaquill/services/endpoint.json`;
+  const endpoint = `${app.services.dataDirectory}/endpoint.json`;
   writeFileSync(endpoint, JSON.stringify({ port: stranger.port }));
   await app.restart();
   assert.equal(await reaches(app, deployment.url), false);

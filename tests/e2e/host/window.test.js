@@ -26,7 +26,8 @@ async function openWindow(t) {
 test('the window opens centred and frameless, and moves, resizes, maximises, minimises and closes', async (t) => {
   const { screen, app, window, geometry, waitForGeometry } = await openWindow(t);
   const { xdotool } = screen;
-  const act = (name, ...args) => app.page.evaluate((key, list) => __LUMAQUILL_SHELL__.window[key](...list), name, args);
+  const act = (name, ...args) =>
+    app.page.evaluate((key, list) => __LUMAQUILL_SHELL__.window[key](...list), name, args);
 
   /** Keeps the pointer moving, since the window manager takes it over only after a moment. */
   const drag = async ([x, y], [right, down], done) => {

@@ -16,8 +16,8 @@ const FAKE_CAMERA = '--use-fake-device-for-media-stream';
  * Opens the app on a fresh profile. All of it is removed when the test ends, and an uncaught error in the
  * page fails the test.
  *
- *     const teacher = await launchApp(t, { role: 'teacher' });
- *     const student = await launchApp(t, { role: 'student', services: teacher.services });
+ *     const { services, user } = await launchApp(t, { role: 'teacher' });
+ *     const student = await launchApp(t, { services, user: await signUp(services, { teacher: user }) });
  *
  * @param {import('./cleanup.js').Scope} t
  * @param {object} [options]
@@ -38,10 +38,7 @@ export async function launchApp(t, options = {}) {
   const environment = { ...homeEnvironment(temporaryDirectory(t)), ...env };
   if (fakeCamera) environment.QTWEBENGINE_CHROMIUM_FLAGS += ` ${FAKE_CAMERA}`;
   if (services) {
-    await symlink(
-      `${services.dataHome}/Lumaquill/services`,
-      `${environment.XDG_DATA_HOME}/Lumaquill/services`,
-    );
+    await symlink(services.dataDirectory, `${environment.XDG_DATA_HOME}/Lumaquill/services`);
   }
 
   const app = new App({ program, environment, services, user });

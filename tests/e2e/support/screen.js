@@ -17,7 +17,8 @@ export async function launchScreen(t) {
   const [number] = await once(server.stdout, 'data');
   const env = { DISPLAY: `:${parseInt(number)}`, QT_QPA_PLATFORM: 'xcb' };
   const toolEnv = { PATH: process.env.PATH, HOME: temporaryDirectory(t), LANG: 'C.UTF-8', ...env };
-  const run = async (tool, args) => (await promisify(execFile)(tool, args.map(String), { env: toolEnv })).stdout.trim();
+  const run = async (tool, args) =>
+    (await promisify(execFile)(tool, args.map(String), { env: toolEnv })).stdout.trim();
 
   // The window manager runs this command once it is ready for windows.
   await once(startUntilCleanup(t, 'openbox', ['--startup', 'echo ready'], toolEnv).stdout, 'data');

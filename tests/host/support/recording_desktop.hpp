@@ -32,18 +32,20 @@ class RecordingDesktop final : public shell::Desktop {
     tasks_.emplace_back(std::move(task));
   }
 
-  Result<void> create_window(const shell::WindowConfig& config, const std::filesystem::path& directory) override {
+  Result<void> create_window(const shell::WindowConfig& config,
+                             const std::filesystem::path& directory) override {
     windows.emplace_back(config.label, directory);
     return {};
   }
 
   /// Calls a command as a page would.
-  std::future<Result<Json>> invoke(std::string command, Json arguments = Json::object(), std::string window = "main",
+  std::future<Result<Json>> invoke(std::string command, Json arguments = Json::object(),
+                                   std::string window = "main",
                                    std::string_view page_url = shell::kAppOrigin) {
     const auto answer = std::make_shared<std::promise<Result<Json>>>();
     const auto settle = [answer](Result<Json> outcome) { answer->set_value(std::move(outcome)); };
-    shell::route_invocation({std::move(command), std::move(arguments), std::move(window), *this, settle}, page_url,
-                            dispatcher, plugins);
+    shell::route_invocation({std::move(command), std::move(arguments), std::move(window), *this, settle},
+                            page_url, dispatcher, plugins);
     return answer->get_future();
   }
 
