@@ -3,10 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <cstdio>
 
+#include "platform/file.hpp"
 #include "support/crypto.hpp"
 
 namespace lumaquill::services {
@@ -14,34 +13,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OpenFile {
- public:
-  OpenFile(const fs::path& path, int flags)
-      : path_(path), descriptor_(::open(path.c_str(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR)) {
-    if (descriptor_ < 0) fail();
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { ::close(descriptor_); }
+/// Writes the bytes, if any, and waits for the disk.
+Result<void> write_and_sync(const Result<platform::File>& file, std::string_view bytes = {}) {
+  RETURN_IF_FAILED(file);
+  RETURN_IF_FAILED(file->write_all(bytes));
+  if (::fsync(file->descriptor()) != 0) return failure("{}", platform::error_text(errno));
+  return {};
+}
 
-  void write(std::string_view bytes) const {
-    while (!bytes.empty()) {
-      const auto written = ::write(descriptor_, bytes.data(), bytes.size());
-      if (written < 0 && errno != EINTR) fail();
-      if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
+Result<platform::File> open_path(const fs::path& path, int flags) {
+  return platform::File::adopt(::open(path.c_str(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR));
+}
 
-  void sync() const {
-    if (::fsync(descriptor_) != 0) fail();
-  }
-
- private:
-  [[noreturn]] void fail() const { throw std::system_error(errno, std::generic_category(), path_.string()); }
-
-  fs::path path_;
-  int descriptor_;
-};
+Result<void> replace_file(const fs::path& pending, const fs::path& file, std::string_view bytes) {
+  RETURN_IF_FAILED(write_and_sync(open_path(pending, O_WRONLY | O_CREAT | O_EXCL), bytes));
+  if (::rename(pending.c_str(), file.c_str()) != 0) return failure("{}", platform::error_text(errno));
+  return write_and_sync(open_path(file.parent_path(), O_RDONLY | O_DIRECTORY));
+}
 
 }  // namespace
 
@@ -52,25 +40,15 @@ void make_private_directory(const fs::path& directory) {
 
 void write_private_file(const fs::path& file, std::string_view bytes) {
   const auto pending = file.parent_path() / (".pending-" + random_uuid());
-  try {
-    const OpenFile output(pending, O_WRONLY | O_CREAT | O_EXCL);
-    output.write(bytes);
-    output.sync();
-    fs::rename(pending, file);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(pending, ignored);
-    throw;
-  }
-  OpenFile(file.parent_path(), O_RDONLY | O_DIRECTORY).sync();
+  const auto replaced = replace_file(pending, file, bytes);
+  if (replaced) return;
+  ::unlink(pending.c_str());
+  throw std::runtime_error(file.string() + ": " + replaced.error());
 }
 
 std::optional<std::string> read_whole_file(const fs::path& file) {
-  const std::ifstream input(file, std::ios::binary);
-  if (!input) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << input.rdbuf();
-  return std::move(bytes).str();
+  auto bytes = platform::read_file(file);
+  return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
 }
 
 }  // namespace lumaquill::services

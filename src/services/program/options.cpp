@@ -1,10 +1,11 @@
 #include "services/program/options.hpp"
 
 #include <charconv>
-#include <cstdlib>
 #include <span>
 
+#include "platform/directories.hpp"
 #include "support/embedded_file.hpp"
+#include "support/url.hpp"
 
 namespace lumaquill {
 std::span<const EmbeddedFile> embedded_deployment();
@@ -12,10 +13,6 @@ std::span<const EmbeddedFile> embedded_deployment();
 
 namespace lumaquill::services {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr std::uint16_t kHttpsPort = 443;
 
 std::optional<std::uint16_t> parse_port(std::string_view text) {
   std::uint16_t port = 0;
@@ -28,24 +25,18 @@ std::string without_trailing_slashes(const std::string& url) {
   return url.substr(0, url.find_last_not_of('/') + 1);
 }
 
-fs::path path_variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 Result<Options> defaults() {
-  auto data_home = path_variable("XDG_DATA_HOME");
-  if (!data_home.is_absolute()) data_home = path_variable("HOME") / ".local/share";
-  if (!data_home.is_absolute()) return failure("neither XDG_DATA_HOME nor HOME names a directory");
-
+  const auto program = platform::executable_path();
+  RETURN_IF_FAILED(program);
   const auto deployment = Json::parse(embedded_deployment().front().text);
   const auto url = without_trailing_slashes(deployment.at("url"));
-  const auto install_directory = fs::read_symlink("/proc/self/exe").parent_path();
-  return Options{.settings = {.data_directory = data_home / "Lumaquill/services",
-                              .content_directory = install_directory.parent_path() / "content",
+  const auto address = parse_url(url);
+  RETURN_IF_FAILED(address);
+  return Options{.settings = {.data_directory = platform::application_data_directory() / "services",
+                              .content_directory = program->parent_path().parent_path() / "content",
                               .public_url = url,
                               .client_key = deployment.at("publishableKey")},
-                 .port = parse_port(url.substr(url.rfind(':') + 1)).value_or(kHttpsPort)};
+                 .port = static_cast<std::uint16_t>(address->port)};
 }
 
 Result<void> set_option(Options& options, const std::string& name, const std::string& value) {

@@ -1,7 +1,6 @@
 #include "services/program/serve.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_lock.hpp"
 #include "services/areas.hpp"
 #include "services/core/files.hpp"
 #include "services/http/certificate.hpp"
@@ -21,14 +21,12 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kStopPatience(5);
 
-/// The lock lasts as long as the process, however that ends.
-void claim_directory(const fs::path& directory) {
+platform::FileLock claim_directory(const fs::path& directory) {
   make_private_directory(directory);
-  const int lock = ::open((directory / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (lock < 0) throw std::system_error(errno, std::generic_category(), directory.string());
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    throw std::runtime_error("another copy is already running on " + directory.string());
-  }
+  auto lock = platform::FileLock::try_acquire(directory / "lock", platform::FileLock::Mode::exclusive);
+  if (!lock) throw std::runtime_error(directory.string() + ": " + lock.error());
+  if (!*lock) throw std::runtime_error("another copy is already running on " + directory.string());
+  return std::move(**lock);
 }
 
 /// Each connection takes several descriptors, and the usual soft limit is 1024.
@@ -76,7 +74,7 @@ void prepare_certificate(Options& options) {
 void serve(Options options) {
   const StopSignal stop_signal;
   raise_descriptor_limit();
-  claim_directory(options.settings.data_directory);
+  const auto claim = claim_directory(options.settings.data_directory);
   const auto endpoint_file = options.settings.data_directory / "endpoint.json";
   fs::remove(endpoint_file);
   prepare_certificate(options);
