@@ -91,6 +91,8 @@ test('a word part finds the lesson of its own meaning, not one that is only spel
     ['im-', '向内', []],
     ['-al', '……的', ['adjective_suffix_al']],
     ['-al', '行为，事物', ['noun_suffix_al']],
+    ['-or', '状态', []],
+    ['bio', '生命', ['prefix_bio']],
     ['-ly', '……地', []],
     ['ped', '脚', ['root_ped']],
     ['ped', '儿童', []],

@@ -4,10 +4,13 @@ import { spellingsOf } from './word-formation.js';
 
 /** @typedef {{ form: string, meaning: string }} WordPart a prefix is written "re-", a suffix "-ity" */
 
-/** @param {string} form */
-function typeOf(form) {
-  if (form.startsWith('-')) return 'suffix';
-  return form.endsWith('-') ? 'prefix' : 'root';
+/**
+ * A form without a hyphen is a root, or a combining form such as "bio" that the course teaches as a prefix.
+ * @param {string} form
+ */
+function typesOf(form) {
+  if (form.startsWith('-')) return ['suffix'];
+  return form.endsWith('-') ? ['prefix'] : ['root', 'prefix'];
 }
 
 /**
@@ -44,10 +47,10 @@ export function lessonRefFinder(modules) {
 
   /** @param {WordPart} part */
   function lessonsOf({ form, meaning }) {
-    const speltAlike = bySpelling.get(`${typeOf(form)} ${form.replaceAll('-', '')}`) ?? [];
-    return speltAlike.filter(({ type, categoryId, componentMeaning }) =>
-      type === 'suffix' ? categoryId === suffixModuleOf(meaning) : shareACharacter(meaning, componentMeaning),
-    );
+    return typesOf(form)
+      .flatMap((type) => bySpelling.get(`${type} ${form.replaceAll('-', '')}`) ?? [])
+      .filter(({ type, categoryId }) => type !== 'suffix' || categoryId === suffixModuleOf(meaning))
+      .filter(({ componentMeaning }) => !componentMeaning || shareACharacter(meaning, componentMeaning));
   }
 
   return (word, parts) =>

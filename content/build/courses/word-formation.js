@@ -82,7 +82,8 @@ function readLesson(node, { id: moduleId, type }, isWord) {
   if (examples.length < FEWEST_EXAMPLES || firstRepeat(derived)) {
     throw list.error(`a lesson needs at least ${FEWEST_EXAMPLES} examples, all different`);
   }
-  const componentMeaning = type === 'suffix' ? '' : node.child('means').text();
+  const means = node.child('means');
+  const componentMeaning = type === 'suffix' ? means.optionalText() : means.text();
   return {
     // The drills take the letters of an id for affixes, so an id holds no other words.
     id: `${moduleId}_${node.child('id').optionalText() ?? spellings[0]}`,
