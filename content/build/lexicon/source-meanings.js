@@ -15,13 +15,15 @@ const REGISTER_NOTE_PATTERN = /<[^>]*>|〈[^〉]*〉|\[[^\]]*\]|【[^】]*】/g;
 const LONG_NOTE_PATTERN = /（[^）]*[、,，;；/][^）]*）|（[^）]{7,}）/g;
 const LONGEST_GLOSS = 12;
 
-const DICTIONARY_GLOSSES = 5;
+const DICTIONARY_GLOSSES = 4;
 /** How many senses each line of a book meaning shows. */
 const BOOK_GLOSSES = [3, 2, 2];
 /** A part of speech with less than this share of a word's uses is left to the dictionary. */
-const MINOR_USE_SHARE = 0.05;
+const MINOR_USE_SHARE = 0.1;
 /** With fewer counted uses than this, a missing part of speech may be chance. */
-const RELIABLE_USE_COUNT = 8;
+const RELIABLE_USE_COUNT = 3;
+/** After its first sense, the source likes to add that a fox is also "a cunning person". */
+const EPITHET_PATTERN = /[的之]人$/;
 
 /** @param {string} body */
 function cleanGlosses(body) {
@@ -36,7 +38,9 @@ function cleanGlosses(body) {
     .map((gloss) => gloss.replace(/\s+/g, ''))
     .filter((gloss) => /^[\p{Script=Han}（）…\dA-Z]+$/u.test(gloss) && hasChinese(glossTerm(gloss)))
     .filter((gloss) => gloss.split('（').length === gloss.split('）').length);
-  const short = glosses.filter((gloss) => gloss.length <= LONGEST_GLOSS);
+  const short = glosses.filter(
+    (gloss, at) => gloss.length <= LONGEST_GLOSS && (at === 0 || !EPITHET_PATTERN.test(gloss)),
+  );
   return short.length > 0 ? short : glosses.slice(0, 1);
 }
 
@@ -101,15 +105,19 @@ function trimGlosses(groups, limitOf) {
  * @returns {{ senses: SenseGroup[], brief: SenseGroup[] }} for the dictionary, and for a word book
  */
 export function selectSenses(groups, usage) {
-  const ordered = [...groups].sort((a, b) => weightOf(b, usage) - weightOf(a, usage));
-  const isKnown = Object.keys(usage).length > 0;
-  const attested = ordered.filter((group, line) => line === 0 || !isKnown || weightOf(group, usage) >= 0);
+  const [main, ...others] = [...groups].sort((a, b) => weightOf(b, usage) - weightOf(a, usage));
+  if (!main) return { senses: [], brief: [] };
   const total = Object.values(usage).reduce((/** @type {number} */ sum, count = 0) => sum + count, 0);
-  const least = total >= RELIABLE_USE_COUNT ? Math.max(1, total * MINOR_USE_SHARE) : -Infinity;
-  const common = attested.filter((group, line) => line === 0 || weightOf(group, usage) >= least);
+  const isKnown = Object.keys(usage).length > 0;
+  const isUsed = (/** @type {SenseGroup} */ group) => weightOf(group, usage) >= Math.max(1, total * MINOR_USE_SHARE);
+  // "To promise" beside "a promise" is worth showing even where the corpus did not meet it.
+  const isSameIdea = (/** @type {SenseGroup} */ group) => main.glosses.slice(0, 2).includes(group.glosses[0]);
+  const leastWeight = total >= RELIABLE_USE_COUNT ? 1 : 0;
+  const attested = others.filter((group) => !isKnown || isSameIdea(group) || weightOf(group, usage) >= leastWeight);
+  const common = attested.filter((group) => !isKnown || isUsed(group) || isSameIdea(group));
   return {
-    senses: trimGlosses(attested, () => DICTIONARY_GLOSSES),
-    brief: briefSenses(common),
+    senses: trimGlosses([main, ...attested], () => DICTIONARY_GLOSSES),
+    brief: briefSenses([main, ...common]),
   };
 }
 
