@@ -2,6 +2,7 @@
 
 #include "services/accounts/accounts.hpp"
 #include "services/auth/auth.hpp"
+#include "services/lexicon/lexicon.hpp"
 #include "services/storage/storage.hpp"
 
 namespace lumaquill::services {
@@ -10,6 +11,7 @@ Registry all_areas() {
   Registry registry;
   register_accounts(registry);
   register_auth(registry);
+  register_lexicon(registry);
   register_storage(registry);
   return registry;
 }

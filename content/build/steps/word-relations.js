@@ -1,0 +1,78 @@
+import { uniqueBy } from '../collections.js';
+import { lessonRefFinder } from '../courses/lesson-refs.js';
+import { readCourseModules } from '../courses/word-formation.js';
+import { isStudyWord, readWords } from '../lexicon/model.js';
+import { GLOSS_SEPARATOR, glossTermsOf, partOfSpeechOf } from '../lexicon/senses.js';
+import { readWordNetEntries } from '../lexicon/wordnet.js';
+
+/** @typedef {import('../lexicon/model.js').Word} Word */
+/** @typedef {{ word: string, meaning: string, distinction: string }} Synonym */
+/** @typedef {{ senseKey: string, partOfSpeech: string, meaning: string, items: Synonym[] }} SynonymGroup */
+/** @typedef {{ parts: import('../courses/lesson-refs.js').WordPart[] }} Roots */
+/** @typedef {{ word: string, synonyms?: SynonymGroup[], roots?: Roots }} WrittenRelations */
+
+const WORDNET_SOURCE = { url: 'https://wordnet.princeton.edu/', title: 'WordNet 3.1' };
+const SYNONYMS_PER_GROUP = 6;
+/** The page refuses the whole file when an entry has another status. */
+const REVIEW_STATUS = 'agent_checked';
+
+/**
+ * @param {Word} a
+ * @param {Word} b
+ */
+function shareATranslation(a, b) {
+  const [ofA, ofB] = [a, b].map((word) => [...glossTermsOf(word.senses), ...word.searchGlosses]);
+  return ofA.some((term) => ofB.includes(term));
+}
+
+/**
+ * Synonyms that WordNet and the Chinese meanings agree on. They have no distinction to show, but they keep a
+ * question from offering two right answers.
+ * @param {Word} word
+ * @param {import('../lexicon/wordnet.js').WordNetEntry | undefined} entry
+ * @param {Map<string, Word>} studyWords
+ * @returns {SynonymGroup[]}
+ */
+function derivedSynonyms(word, entry, studyWords) {
+  return word.senses.flatMap(({ label, glosses }) => {
+    const pos = partOfSpeechOf(label);
+    const items = (entry?.synonyms ?? [])
+      .filter((sense) => sense.pos === pos)
+      .flatMap((sense) => sense.words.flatMap((key) => studyWords.get(key) ?? []))
+      .filter((other) => !word.variants.includes(other.key) && shareATranslation(word, other))
+      .flatMap((other) => {
+        const group = other.senses.find((sense) => partOfSpeechOf(sense.label) === pos);
+        return group ? [{ word: other.key, meaning: group.glosses.join(GLOSS_SEPARATOR), distinction: '' }] : [];
+      });
+    const kept = uniqueBy(items, (item) => item.word).slice(0, SYNONYMS_PER_GROUP);
+    const group = { senseKey: `${word.key}:${pos}`, partOfSpeech: pos, meaning: glosses.join(GLOSS_SEPARATOR) };
+    return kept.length > 0 ? [{ ...group, items: kept }] : [];
+  });
+}
+
+/** @type {import('../runner.js').Step} */
+export default {
+  needs: ['words', 'wordnet', 'word-formation', 'written-relations'],
+  run(context) {
+    const wordNet = readWordNetEntries(context);
+    const lessonRefsOf = lessonRefFinder(readCourseModules(context));
+    const writtenList = /** @type {WrittenRelations[]} */ (context.readJson('work/written-relations.json'));
+    const written = new Map(writtenList.map((entry) => [entry.word.toLowerCase(), entry]));
+    const { words } = readWords(context);
+    const studyWords = new Map(words.filter(isStudyWord).map((word) => [word.key, word]));
+
+    const entries = words.flatMap((word) => {
+      const { synonyms: explained, roots } = written.get(word.key) ?? {};
+      const derived = explained || !isStudyWord(word) ? [] : derivedSynonyms(word, wordNet.get(word.key), studyWords);
+      if (!explained && !roots && derived.length === 0) return [];
+      return {
+        word: word.key,
+        synonyms: explained ?? derived,
+        roots: roots ? { ...roots, lessonRefs: lessonRefsOf(word.key, roots.parts) } : null,
+        sources: derived.length > 0 ? [WORDNET_SOURCE] : [],
+        reviewStatus: REVIEW_STATUS,
+      };
+    });
+    context.writeJson('pwa/Lumaquill_word_relations.json', { schemaVersion: '1.0', entries });
+  },
+};

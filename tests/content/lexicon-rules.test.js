@@ -1,0 +1,78 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { linkExamples } from '../../content/build/lexicon/examples.js';
+import { readMeanings } from '../../content/build/lexicon/headwords.js';
+import { ipaFromArpabet, ipaFromSource, ipaFromSynthesiser } from '../../content/build/lexicon/ipa.js';
+import { formatMeaning } from '../../content/build/lexicon/senses.js';
+import { parseTranslation, selectSenses } from '../../content/build/lexicon/source-meanings.js';
+import { readPhraseList } from '../../content/build/steps/phrases.js';
+import { scratchFolder } from './support/scratch.js';
+
+test('three notations become learners’ IPA', () => {
+  const cases = [
+    [ipaFromSource, "'sә:kәmstәns", 'ˈsɜːkəmstəns'],
+    [ipaFromSource, ".mænju'fæktʃә", 'ˌmænjʊˈfæktʃə'],
+    [ipaFromSource, "'kæsl. 'kɑ:sl", 'ˈkɑːsl'],
+    [ipaFromSource, "'aivәri", 'ˈaɪvəri'],
+    [ipaFromSource, 'spєә', 'speə'],
+    [ipaFromSource, 'gou', 'ɡəʊ'],
+    [ipaFromSource, ",ʌndә'^ræd", 'ˌʌndəˈɡræd'],
+    [ipaFromSource, "'riðmikəl,'riθ-", 'ˈrɪðmɪkəl'],
+    [ipaFromSource, "'b?d", ''],
+    [ipaFromArpabet, 'AH0 B AE1 N D AH0 N', 'əˈbændən'],
+    [ipaFromArpabet, 'IH0 K S P L EY1 N', 'ɪkˈspleɪn'],
+    [ipaFromArpabet, 'ER0 AY1 V', 'əˈraɪv'],
+    [ipaFromArpabet, 'B ER1 D', 'bɜːrd'],
+    [ipaFromSynthesiser, 'k_ə_m_p_j_ˈuː_t_ɐ', 'kəmˈpjuːtə'],
+  ];
+  for (const [convert, written, ipa] of cases) assert.equal(convert(written), ipa, written);
+});
+
+test('a source meaning loses its junk and leads with the part of speech most used', () => {
+  const cases = [
+    ['n. 南方人, 男风\na. 南方的', { adjective: 30 }, 'adj. 南方的'],
+    ['n. 混乱, 紊流\n[化] 湍流\n[网络] 乱流', {}, 'n. 混乱；紊流'],
+    ['n. 狐狸, 狡猾的人\nv. 生斑', { noun: 1, verb: 0 }, 'n. 狐狸'],
+    ['n. 目标\nvi. 致力, 打算, 对准\nvt. 瞄准', { noun: 9, verb: 20 }, 'v. 致力；打算；瞄准\nn. 目标'],
+    ['vt. 留(须、发等), 以...打赌', {}, 'vt. 留；以…打赌'],
+    ['n. 施瓦兹（姓氏）\nabbr. 平均可变成本\nsee的过去式', {}, ''],
+  ];
+  for (const [translation, usage, expected] of cases) {
+    assert.equal(formatMeaning(selectSenses(parseTranslation(translation), usage).brief), expected);
+  }
+});
+
+function link(file) {
+  const word = (key, forms = [], variants = []) => ({
+    key,
+    exams: ['cet4'],
+    variants,
+    inflections: forms.map((text) => ({ text })),
+  });
+  const words = [word('make', ['made']), word('color', ['colors'], ['colour']), word('colour', [], ['color'])];
+  return linkExamples([file], words, [{ key: 'phr_1', normalized: "make up one's mind" }]);
+}
+
+test('an example is linked through inflections, spellings and placeholders', (t) => {
+  const row = "make up one's mind|colors|she\tShe made up her mind about the colors.\t她定了颜色。";
+  const { examples, unknownTargets } = link(scratchFolder(t).write('e.tsv', row));
+  assert.deepEqual(examples[0].keys, ['phr_1', 'color', 'colour']);
+  assert.match(unknownTargets.join(), /e\.tsv:1: she$/);
+});
+
+test('an invalid hand-written row is refused with its line', (t) => {
+  const { root, write } = scratchFolder(t);
+  const meanings = () => readMeanings(root);
+  const phrases = (file) => readPhraseList(file, new Map());
+  const cases = [
+    [meanings, 'cat\tn. 猫\ndog\t狗', /:2: "狗" lacks a part of speech/],
+    [meanings, 'cat\tn. 猫\nCat\tn. 猫', /:2: "Cat" already has a meaning/],
+    [meanings, 'run\tvi. 跑 vt. 经营', /:1: a part of speech is given twice/],
+    [phrases, 'give up\t放弃\nGive  up\t戒除', /:2: .* is already listed/],
+    [phrases, 'give up\tquit', /:1: the meaning is not Chinese/],
+    [link, '# note\nmake\tThe maker left.\t制作者走了。', /:2: the sentence does not use "make"/],
+    [link, 'make\t做吧。\tMake it.', /:1: the sentence is not English/],
+  ];
+  for (const [read, text, message] of cases) assert.throws(() => read(write('rows.tsv', text)), message);
+});
