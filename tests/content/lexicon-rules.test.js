@@ -50,7 +50,11 @@ function link(file) {
     variants,
     inflections: forms.map((text) => ({ text })),
   });
-  const words = [word('make', ['made']), word('color', ['colors'], ['colour']), word('colour', [], ['color'])];
+  const words = [
+    word('make', ['made']),
+    word('color', ['colors'], ['colour']),
+    word('colour', [], ['color']),
+  ];
   return linkExamples([file], words, [{ key: 'phr_1', normalized: "make up one's mind" }]);
 }
 

@@ -32,7 +32,8 @@ export default {
     `export default { needs: ['split'], run: (c) => c.writeJson('count.json', c.readJson('words.json').length) };`,
   );
   const output = (file) => path.join(scratch.root, 'out', file);
-  const run = () => runSteps({ stepsFolder: path.join(scratch.root, 'steps'), outputFolder: output(''), log() {} });
+  const run = () =>
+    runSteps({ stepsFolder: path.join(scratch.root, 'steps'), outputFolder: output(''), log() {} });
   return { ...scratch, output, run };
 }
 

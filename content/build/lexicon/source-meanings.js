@@ -109,11 +109,14 @@ export function selectSenses(groups, usage) {
   if (!main) return { senses: [], brief: [] };
   const total = Object.values(usage).reduce((/** @type {number} */ sum, count = 0) => sum + count, 0);
   const isKnown = Object.keys(usage).length > 0;
-  const isUsed = (/** @type {SenseGroup} */ group) => weightOf(group, usage) >= Math.max(1, total * MINOR_USE_SHARE);
+  const isUsed = (/** @type {SenseGroup} */ group) =>
+    weightOf(group, usage) >= Math.max(1, total * MINOR_USE_SHARE);
   // "To promise" beside "a promise" is worth showing even where the corpus did not meet it.
   const isSameIdea = (/** @type {SenseGroup} */ group) => main.glosses.slice(0, 2).includes(group.glosses[0]);
   const leastWeight = total >= RELIABLE_USE_COUNT ? 1 : 0;
-  const attested = others.filter((group) => !isKnown || isSameIdea(group) || weightOf(group, usage) >= leastWeight);
+  const attested = others.filter(
+    (group) => !isKnown || isSameIdea(group) || weightOf(group, usage) >= leastWeight,
+  );
   const common = attested.filter((group) => !isKnown || isUsed(group) || isSameIdea(group));
   return {
     senses: trimGlosses([main, ...attested], () => DICTIONARY_GLOSSES),

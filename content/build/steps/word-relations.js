@@ -42,10 +42,16 @@ function derivedSynonyms(word, entry, studyWords) {
       .filter((other) => !word.variants.includes(other.key) && shareATranslation(word, other))
       .flatMap((other) => {
         const group = other.senses.find((sense) => partOfSpeechOf(sense.label) === pos);
-        return group ? [{ word: other.key, meaning: group.glosses.join(GLOSS_SEPARATOR), distinction: '' }] : [];
+        return group
+          ? [{ word: other.key, meaning: group.glosses.join(GLOSS_SEPARATOR), distinction: '' }]
+          : [];
       });
     const kept = uniqueBy(items, (item) => item.word).slice(0, SYNONYMS_PER_GROUP);
-    const group = { senseKey: `${word.key}:${pos}`, partOfSpeech: pos, meaning: glosses.join(GLOSS_SEPARATOR) };
+    const group = {
+      senseKey: `${word.key}:${pos}`,
+      partOfSpeech: pos,
+      meaning: glosses.join(GLOSS_SEPARATOR),
+    };
     return kept.length > 0 ? [{ ...group, items: kept }] : [];
   });
 }
@@ -63,7 +69,8 @@ export default {
 
     const entries = words.flatMap((word) => {
       const { synonyms: explained, roots } = written.get(word.key) ?? {};
-      const derived = explained || !isStudyWord(word) ? [] : derivedSynonyms(word, wordNet.get(word.key), studyWords);
+      const derived =
+        explained || !isStudyWord(word) ? [] : derivedSynonyms(word, wordNet.get(word.key), studyWords);
       if (!explained && !roots && derived.length === 0) return [];
       return {
         word: word.key,

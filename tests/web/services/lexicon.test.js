@@ -43,7 +43,11 @@ test('the page reads a word with all its details', async () => {
   const word = await cloud.getLearningItemByTargetKey('word', 'Agree');
   assert.deepEqual([word.book_code, word.ipa_uk], ['zhongkao', 'əˈɡriː']);
   const details = await cloud.getWordStudyDetails([word.word_id]);
-  const has = (rows, column, value) => assert.ok(rows.some((row) => row[column] === value), value);
+  const has = (rows, column, value) =>
+    assert.ok(
+      rows.some((row) => row[column] === value),
+      value,
+    );
   has(details.phrases, 'display', 'agree with');
   has(details.inflections, 'form_text', 'agreed');
   has(details.derivations, 'target_word', 'agreement');
