@@ -22,8 +22,10 @@ QByteArray app_scheme() {
   return {kAppScheme.data(), std::ssize(kAppScheme)};
 }
 
+/// Goes in front, so that a switch in the user's own variable wins.
 void add_engine_switch(const std::string& text) {
-  qputenv(kEngineSwitchesVariable, (qgetenv(kEngineSwitchesVariable) + ' ' + text.c_str()).trimmed());
+  qputenv(kEngineSwitchesVariable,
+          (QByteArray::fromStdString(text) + ' ' + qgetenv(kEngineSwitchesVariable)).trimmed());
 }
 
 void apply_settings(QWebEngineSettings& settings) {
@@ -54,9 +56,15 @@ void prepare_engine(const std::optional<PinnedServer>& pinned_server) {
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
 
+  // For the engine's own texts, such as the messages of form validation.
+  add_engine_switch("--lang=zh-CN");
+  // Otherwise localStorage may reach the disk minutes late, and a crash would lose those minutes.
+  add_engine_switch("--enable-aggressive-domstorage-flushing");
   // The engine refuses to start its sandbox for root.
   if (::geteuid() == 0) add_engine_switch("--no-sandbox");
   if (pinned_server) {
+    // The engine would log an error for each connection, before it asks us about the certificate.
+    add_engine_switch("--log-level=3");
     add_engine_switch(fmt::format("\"--host-resolver-rules=MAP {}:{} 127.0.0.1:{}\"", pinned_server->host,
                                   pinned_server->port, pinned_server->listening_port));
   }

@@ -1,6 +1,7 @@
 #include "shell/qt/printing.hpp"
 
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,8 +38,18 @@ class PrintJob final : public QObject {
     dialog_->open();
   }
 
+ protected:
+  /// The window stays until its pages are out, because another thread is using the printer.
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    close_afterwards_ = true;
+    return true;
+  }
+
  private:
   void print() {
+    view_.installEventFilter(this);
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
       // This way the text stays text.
       connect(&view_, &QWebEngineView::pdfPrintingFinished, this, [this](auto, bool ok) { finish(ok); });
@@ -51,7 +62,15 @@ class PrintJob final : public QObject {
 
   void finish(bool succeeded) {
     deleteLater();
-    if (succeeded) return;
+    view_.removeEventFilter(this);
+    if (!succeeded) {
+      report_failure();
+    } else if (close_afterwards_) {
+      view_.close();
+    }
+  }
+
+  void report_failure() {
     auto* box = new QMessageBox(QMessageBox::Warning, view_.windowTitle(),
                                 "打印失败，请检查打印机或保存位置后重试", QMessageBox::Ok, &view_);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -61,6 +80,7 @@ class PrintJob final : public QObject {
   QWebEngineView& view_;
   QPrinter printer_;
   std::unique_ptr<QPrintDialog> dialog_;
+  bool close_afterwards_ = false;
 };
 
 }  // namespace

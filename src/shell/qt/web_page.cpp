@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSslCertificate>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -17,7 +18,7 @@
 namespace lumaquill::shell {
 namespace {
 
-constexpr QSize kPopUpSize(900, 760);
+constexpr QSize kPopUpSize(880, 700);
 
 bool is_app_origin(const QUrl& url) {
   return is_app_address(url.toString().toStdString());
@@ -85,7 +86,8 @@ void WebPage::open_window(QWebEngineNewWindowRequest& request) {
   pop_up->setWindowFlag(Qt::Window);
   pop_up->setAttribute(Qt::WA_DeleteOnClose);
   pop_up->setWindowTitle(view_.windowTitle());
-  pop_up->resize(kPopUpSize);
+  pop_up->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                          kPopUpSize.boundedTo(view_.size()), view_.geometry()));
   connect(pop_up, &QWebEngineView::titleChanged, pop_up, &QWidget::setWindowTitle);
   connect(pop_up->page(), &QWebEnginePage::windowCloseRequested, pop_up, &QWidget::close);
   adopt_new_window(request, *pop_up);
