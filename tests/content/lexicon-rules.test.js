@@ -20,6 +20,7 @@ test('three notations become learners’ IPA', () => {
     [ipaFromSource, ",ʌndә'^ræd", 'ˌʌndəˈɡræd'],
     [ipaFromSource, "'riðmikəl,'riθ-", 'ˈrɪðmɪkəl'],
     [ipaFromSource, "'b?d", ''],
+    [ipaFromSource, 'bæθ.bɑ:θ', ''],
     [ipaFromArpabet, 'AH0 B AE1 N D AH0 N', 'əˈbændən'],
     [ipaFromArpabet, 'IH0 K S P L EY1 N', 'ɪkˈspleɪn'],
     [ipaFromArpabet, 'ER0 AY1 V', 'əˈraɪv'],

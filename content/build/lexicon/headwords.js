@@ -31,6 +31,8 @@ const ASSUMED_FREQUENCIES = [
   { tag: 'cet6', frequency: 12_000 },
 ];
 const UNKNOWN_FREQUENCY = 50_000;
+/** The British corpus counts every Mr Smith as a "smith", so alone it cannot make a word common. */
+const BEST_UNCONFIRMED_FREQUENCY = 15_000;
 
 /**
  * @param {string} folder
@@ -123,6 +125,7 @@ function withMeaning(entry, meanings, wordNetEntry) {
 /** @param {SourceEntry} entry */
 function frequencyOf({ frequency, tags, isContemporary }) {
   if (isContemporary) return frequency;
+  if (tags.length === 0) return Math.max(frequency || UNKNOWN_FREQUENCY, BEST_UNCONFIRMED_FREQUENCY);
   const assumed = ASSUMED_FREQUENCIES.find(({ tag }) => tags.includes(tag))?.frequency ?? UNKNOWN_FREQUENCY;
   return Math.min(frequency || UNKNOWN_FREQUENCY, assumed);
 }

@@ -4,6 +4,7 @@
 
 const IPA_PATTERN = /^[ˈˌːabdefɡhijklmnoprstuvwxzæðŋɑɒɔəɜɪʃʊʌʒθ ]+$/;
 const VOWEL_PATTERN = /[aeiouæɑɒɔəɜɪʊʌ]/;
+const SYLLABLE_PATTERN = new RegExp(`${VOWEL_PATTERN.source}+`, 'g');
 
 /** The consonant groups that can open a syllable; its stress mark stands before them. */
 const ONSETS = new Set(
@@ -40,6 +41,7 @@ const OLD_VOWELS = [
   [/ɒː/g, 'ɔː'],
   [/ɔ(?![ːɪ])/g, 'ɒ'],
   [/ou/g, 'əʊ'],
+  [/hw/g, 'w'],
   [/ɑ(?=[iu](?!ː))/g, 'a'],
   [/aː/g, 'ɑː'],
   [/i(?!ː)/g, 'ɪ'],
@@ -116,7 +118,10 @@ export function ipaFromArpabet(arpabet) {
     const phoneme = { sound, isVowel: name !== symbol, stress: ARPABET_STRESS[symbol.slice(-1)] ?? '' };
     return name === 'ER' ? [phoneme, { sound: 'r', isVowel: false, stress: '' }] : [phoneme];
   });
-  return spell(phonemes).replace(/r(ˈ|ˌ)?r/g, '$1r');
+  // The dictionary stresses the prefix of "intend" lightly; a learner's dictionary does not mark that.
+  return spell(phonemes)
+    .replace(/r(ˈ|ˌ)?r/g, '$1r')
+    .replace(/^ˌ(?=ɪ[nm]?ˈ)/, '');
 }
 
 /** @param {string} output the synthesiser's, with `_` between the phonemes of a word */
@@ -148,5 +153,6 @@ export function ipaFromSource(phonetic) {
   const ipa = /[ɪʊ]/.test(written) ? written : rewrite(written, OLD_VOWELS);
   // Two main stresses are the old way to write a secondary and a main one.
   const stressed = ipa.replace(/ˈ(?=.*ˈ)/g, 'ˌ');
-  return isIpa(stressed) ? stressed : '';
+  const lacksStress = !stressed.includes('ˈ') && (stressed.match(SYLLABLE_PATTERN)?.length ?? 0) > 1;
+  return isIpa(stressed) && !lacksStress ? stressed : '';
 }
