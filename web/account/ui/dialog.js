@@ -39,7 +39,8 @@ export function createDialogs(captureAccount) {
     shown = own;
     document.body.append(element);
     listen(own, options);
-    find(element, '.sheet').focus();
+    // The body is what scrolls, so with the focus there the arrow keys move a long text.
+    Object.assign(find(element, '.sheet-body'), { tabIndex: -1 }).focus();
 
     const isSameAccount = captureAccount();
     const isCurrent = () => shown === own && element.isConnected && isSameAccount();
@@ -125,7 +126,7 @@ function dialogMarkup({ kind, title, subtitle, body }) {
       subtitle,
       size: kind === 'legal' ? 'large' : undefined,
       close: iconButton('close', '关闭', { attrs: { 'data-account-action': 'close' } }),
-      attrs: { role: 'dialog', 'aria-modal': 'true', 'aria-label': title, tabindex: -1 },
+      attrs: { role: 'dialog', 'aria-modal': 'true', 'aria-label': title },
     },
     html`<div class="account-dialog-content stack">${body}</div><p class="account-message" role="status"></p>`,
   );

@@ -1,0 +1,211 @@
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { readFile, writeFile } from 'node:fs/promises';
+import { test } from 'node:test';
+import sharp from 'sharp';
+import { launchApp, signUp } from '../support/index.js';
+import { showFigures } from './home-figures.js';
+import {
+  deviceStoresMentioning,
+  fillAuthForm,
+  HOSTILE_NAME,
+  launchSettled,
+  openFromMe,
+  shownTheme,
+  signInAs,
+  signOut,
+  tablesMentioning,
+  waitUntilGone,
+} from './steps.js';
+
+const MIB = 1024 * 1024;
+const SUBMIT = '#authForm [type="submit"]';
+
+const sessionUserId = (app) => app.page.evaluate(() => LumaquillApp.cloud.sessionUserId());
+
+test('a new user registers once both consents are given, and is still signed in after a restart', async (t) => {
+  const app = await launchApp(t);
+  const canSubmit = () => app.page.$eval(SUBMIT, (button) => !button.disabled);
+  await app.clickText('创建账号');
+  await app.type('[name="displayName"]', HOSTILE_NAME);
+  assert.equal(await canSubmit(), false);
+
+  await app.clickText('《隐私政策》');
+  await app.waitForText('版本 2026-10-15-r3', '#accountDialog');
+  await app.page.evaluate(() => LumaquillHandleBack());
+  await waitUntilGone(app, '#accountDialog');
+
+  await fillAuthForm(app, { email: 'Lan@Example.com', password: 'first-password' });
+  for (const box of ['[name="authConsent"]', '[name="crossBorderConsent"]']) {
+    await app.click(box);
+    assert.equal(await canSubmit(), false);
+    await app.click(box);
+  }
+  await app.click(SUBMIT);
+  await app.waitForToast(/^登录成功$/);
+  assert.ok((await tablesMentioning(app.services, await sessionUserId(app))).includes('legal_consents'));
+
+  await app.restart();
+  await app.waitForText('首页');
+  await showFigures(app);
+  await app.waitForText(`${HOSTILE_NAME}，`);
+  await openFromMe(app, HOSTILE_NAME);
+  await app.waitForText(HOSTILE_NAME, '[data-action="edit-display-name"]');
+  assert.deepEqual(await app.dialogs(), []);
+});
+
+test('a refused sign-in can be tried again, and one whose sheet was closed leaves no session', async (t) => {
+  const app = await launchApp(t);
+  const user = await signUp(app.services);
+  await app.clickText('登录');
+  await fillAuthForm(app, { ...user, password: 'not-the-password' });
+  await app.click(SUBMIT);
+  await app.waitForToast('邮箱或密码不正确');
+
+  await app.type('[name="password"]', user.password);
+  await app.page.evaluate(() => {
+    const { cloud } = LumaquillApp;
+    const signIn = cloud.signIn.bind(cloud);
+    cloud.signIn = (...credentials) => {
+      document.getElementById('modal').remove();
+      return signIn(...credentials).finally(() => setTimeout(() => (globalThis.answered = true)));
+    };
+  });
+  await app.click(SUBMIT);
+  await app.page.waitForFunction(() => globalThis.answered);
+  assert.equal(await sessionUserId(app), '');
+});
+
+test('nickname, e-mail address, password and photo are changed for good', async (t) => {
+  const app = await launchSettled(t);
+  await openFromMe(app, app.user.displayName, '昵称');
+  await app.type('[name="displayName"]', '新的昵称');
+  await app.clickText('保存昵称');
+  await app.waitForToast('昵称已更新');
+
+  await app.click('[data-action="edit-email"]');
+  await app.type('[name="email"]', 'Next@Example.com');
+  await app.clickText('发送验证邮件');
+  await app.waitForText('待验证 next@example.com');
+
+  await app.type('#passwordForm input', 'second-password');
+  await app.clickText('保存新密码');
+  await app.waitForToast('密码已更新');
+
+  const choose = async (name, bytes) => {
+    await writeFile(`${app.home}/${name}`, bytes);
+    await (await app.page.$('#avatarInput')).uploadFile(`${app.home}/${name}`);
+  };
+  await choose('huge.png', Buffer.alloc(16 * MIB));
+  await app.waitForToast('头像上传失败：头像原图不能超过 15MB');
+  await choose('broken.png', 'not a picture');
+  await app.waitForToast('头像上传失败：图片无法读取，请换一张重试');
+  const raw = { width: 2560, height: 1640, channels: 3 };
+  await choose(
+    'noise.png',
+    await sharp(randomBytes(raw.width * raw.height * raw.channels), { raw })
+      .png()
+      .toBuffer(),
+  );
+  assert.ok((await readFile(`${app.home}/noise.png`)).length > 12 * MIB);
+  await app.waitForToast('头像已更新');
+
+  await signOut(app);
+  await signInAs(app, { email: app.user.email, password: 'second-password' });
+  await openFromMe(app);
+  await app.waitForText('新的昵称');
+  await app.page.waitForFunction(() => document.querySelector('.me-identity img')?.naturalWidth === 1024);
+  const photo = await app.services.fetch(
+    `${app.services.url}/storage/v1/object/public/avatars/${app.user.id}/avatar.jpg`,
+  );
+  const { format, size } = await sharp(await photo.arrayBuffer()).metadata();
+  assert.equal(format, 'jpeg');
+  assert.ok(size < MIB);
+});
+
+test('a second account sees nothing of the first, whose unsent changes wait for it', async (t) => {
+  const app = await launchSettled(t);
+  const other = await signUp(app.services, { displayName: '另一位' });
+  const records = () =>
+    app.page.evaluate(() => {
+      const { marks, settings } = LumaquillApp.state;
+      return { marked: Object.keys(marks.words), extraBatch: settings.extraBatch };
+    });
+
+  await app.services.kill();
+  await app.page.evaluate(() => {
+    const { state } = LumaquillApp;
+    state.marks.words[7] = { favorite: false, manualMastered: true, updatedAt: Date.now() };
+    state.pendingSync.marks['word:7'] = Date.now();
+    Object.assign(state.settings, { extraBatch: 25, themeKey: 'night-study' });
+    LumaquillApp.saveSettings();
+  });
+  await signOut(app);
+  await app.services.restart();
+
+  await signInAs(app, other);
+  assert.deepEqual(await records(), { marked: [], extraBatch: 10 });
+  assert.equal(await shownTheme(app), 'clear-blue');
+  assert.ok(!(await app.page.evaluate(() => JSON.stringify(LumaquillApp.state))).includes(app.user.id));
+
+  await signOut(app);
+  await signInAs(app, app.user);
+  assert.deepEqual(await records(), { marked: ['7'], extraBatch: 25 });
+  assert.equal(await shownTheme(app), 'night-study');
+});
+
+test('a deleted account is in no store, here or at the services', async (t) => {
+  const app = await launchSettled(t);
+  const { id, password } = app.user;
+  await app.page.evaluate((owner) => {
+    localStorage.setItem(`lumaquill_lookup_history_v1:${owner}`, '["word"]');
+    sessionStorage.setItem(`lumaquill-word-note-draft:${owner}:word:1`, 'draft');
+  }, id);
+  assert.ok((await deviceStoresMentioning(app, id)).includes('lumaquill_learning_v1/runtime'));
+
+  await openFromMe(app, '账号与安全', '注销账号');
+  await app.type('#accountDialog [name="password"]', 'not-the-password');
+  await app.click('[name="confirmed"]');
+  await app.click('#accountDialog [type="submit"]');
+  await app.waitForText('密码', '.account-message');
+  await app.type('#accountDialog [name="password"]', password);
+  await app.click('#accountDialog [type="submit"]');
+  await app.waitForToast(/^账号已注销$/);
+
+  assert.deepEqual(await deviceStoresMentioning(app, id), []);
+  await app.restart();
+  await app.waitForText('创建账号');
+  assert.deepEqual(await deviceStoresMentioning(app, id), []);
+  assert.deepEqual(await tablesMentioning(app.services, id), []);
+});
+
+test('a teacher invites a student, who accepts and later leaves', async (t) => {
+  const teacher = await launchSettled(t, { role: 'teacher' });
+  const { services } = teacher;
+  const student = await launchSettled(t, {
+    services,
+    user: await signUp(services, { displayName: HOSTILE_NAME }),
+  });
+
+  await openFromMe(teacher, '查看身份');
+  await teacher.type('#accountDialog [name="email"]', student.user.email);
+  await teacher.clickText('邀请');
+  await teacher.waitForText('学生确认后将建立关系');
+
+  await openFromMe(student, '查看身份', '同意');
+  await student.waitForText('已建立师生关系');
+  await teacher.press('Escape');
+  await teacher.clickText('查看身份');
+  await teacher.waitForText(HOSTILE_NAME, '#accountDialog');
+
+  await student.clickText('解除关系');
+  await student.waitForText(/暂无教师[^]*师生关系已解除/);
+
+  await services.kill();
+  await teacher.press('Escape');
+  await teacher.clickText('查看身份');
+  await teacher.waitForText('重试', '#accountDialog');
+  await services.restart();
+  await teacher.clickText('重试');
+  await teacher.waitForText('暂无学生');
+});
