@@ -17,7 +17,7 @@ const TRANSLATIONS = [
  * The sign-in service answers in English.
  * @param {unknown} error
  */
-export function authErrorMessage(error) {
-  const message = errorMessage(error, '请稍后重试');
+export function authErrorMessage(error, fallback = '请稍后重试') {
+  const message = errorMessage(error, fallback);
   return TRANSLATIONS.find(([pattern]) => pattern.test(message.toLowerCase()))?.[1] ?? message;
 }

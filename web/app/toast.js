@@ -5,7 +5,8 @@ export function createToast(element) {
   let timer = 0;
   /** @param {string} message */
   return function toast(message) {
-    element.textContent = message;
+    // A new node even for the same text, so that a repeated message is announced again.
+    element.replaceChildren(message);
     element.classList.add('show');
     clearTimeout(timer);
     timer = setTimeout(() => element.classList.remove('show'), TOAST_MS);

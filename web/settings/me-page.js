@@ -61,6 +61,9 @@ export function createMePage(app) {
      */
     fill: (name, row) => void entries.set(name, row),
 
+    /** After a control has changed its own row: the page needs no repaint for that. */
+    markUpToDate: () => void (paintedSignature = signature()),
+
     /** Brings the synchronisation line and the backlog count up to date, if the page is showing. */
     updateLiveParts() {
       const line = app.root.querySelector('#syncStatus');
@@ -94,7 +97,7 @@ export function createMePage(app) {
   const signature = () => markupText(markup('review-backlog'));
 
   function render() {
-    paintedSignature = signature();
+    me.markUpToDate();
     paint(app.root, markup());
     me.updateLiveParts();
   }

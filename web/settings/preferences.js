@@ -31,11 +31,17 @@ export function installPreferences(app) {
     app.saveSettings();
   }
 
+  /** @type {typeof set} */
+  function setFromRow(name, value) {
+    set(name, value);
+    app.me.markUpToDate();
+  }
+
   /** @param {HTMLFormElement} form */
   function saveCount(form) {
     const name = /** @type {keyof typeof COUNTS} */ (form.dataset.countSetting);
     const { most, fallback, saved } = COUNTS[name];
-    set(name, clamp(Math.round(Number(form.count.value)) || fallback, 1, most));
+    setFromRow(name, clamp(Math.round(Number(form.count.value)) || fallback, 1, most));
     form.count.value = app.state.settings[name];
     app.toast(saved);
   }
@@ -43,7 +49,7 @@ export function installPreferences(app) {
   /** @param {HTMLSelectElement} control */
   function saveAccent({ value }) {
     const accent = value === 'en-GB' ? value : 'en-US';
-    set('accent', accent);
+    setFromRow('accent', accent);
     app.toast(`默认已切换为${ACCENTS[accent]}`);
   }
 
@@ -97,7 +103,7 @@ export function installPreferences(app) {
     'settings',
     delegate({
       '.me-columns [name="accent"]': saveAccent,
-      '.me-columns [name="excludeMastered"]': ({ checked }) => set('excludeMastered', checked),
+      '.me-columns [name="excludeMastered"]': ({ checked }) => setFromRow('excludeMastered', checked),
     }),
   );
   return { set, changed };

@@ -184,7 +184,7 @@ test('a teacher invites a student, who accepts and later leaves', async (t) => {
   const { services } = teacher;
   const student = await launchSettled(t, {
     services,
-    user: await signUp(services, { displayName: HOSTILE_NAME }),
+    user: await signUp(services, { role: 'student', displayName: HOSTILE_NAME }),
   });
 
   await openFromMe(teacher, '查看身份');
@@ -204,7 +204,7 @@ test('a teacher invites a student, who accepts and later leaves', async (t) => {
   await services.kill();
   await teacher.press('Escape');
   await teacher.clickText('查看身份');
-  await teacher.waitForText('重试', '#accountDialog');
+  await teacher.waitForText('网络连接失败', '#accountDialog');
   await services.restart();
   await teacher.clickText('重试');
   await teacher.waitForText('暂无学生');

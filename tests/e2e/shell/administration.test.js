@@ -16,15 +16,14 @@ function showControls(app, id) {
 async function launchWithStudent(t) {
   const app = await launchSettled(t, { role: 'admin' });
   await app.page.evaluate(() => LumaquillApp.navigateTo('about-app'));
-  const student = await signUp(app.services, { displayName: HOSTILE_NAME });
+  const student = await signUp(app.services, { role: 'student', displayName: HOSTILE_NAME });
   await showControls(app, student.id);
   return { app, student };
 }
 
 test('an administrator assigns a student, grants the relay and changes a role, but not their own', async (t) => {
   const { app, student } = await launchWithStudent(t);
-  const asStudent = (path, body) =>
-    app.services.call(path, { user: { token: student.session.access_token }, body });
+  const asStudent = (path, body) => app.services.call(path, { user: student, body });
 
   await app.page.select('[data-assignment] select', app.user.id);
   await app.clickText('保存');

@@ -19,11 +19,7 @@ export async function launchSettled(t, options = { role: 'user' }) {
 
 /** @param {App} app */
 export function waitUntilSettled(app) {
-  return app.page.waitForFunction(() => {
-    const { state, session } = LumaquillApp;
-    const refreshed = performance.now() > state.ui.startupMetrics.sync_end;
-    return refreshed && LumaquillApp.learning.isHydrated() && !session.isRefreshing();
-  });
+  return app.page.waitForFunction(() => performance.getEntriesByName('sync_end').length > 0);
 }
 
 /**

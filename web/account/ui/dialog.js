@@ -1,7 +1,7 @@
 import { closest, find, findAll } from '../../lib/dom.js';
-import { errorMessage } from '../../lib/errors.js';
 import { createElement, html, paint } from '../../lib/html.js';
 import { iconButton, sheet } from '../../ui/index.js';
+import { authErrorMessage } from '../auth-errors.js';
 
 /** @import { Content } from '../../lib/html.js' */
 
@@ -62,7 +62,7 @@ export function createDialogs(captureAccount) {
       try {
         await operation();
       } catch (error) {
-        if (isCurrent()) say(errorMessage(error, '操作失败，请重试'), true);
+        if (isCurrent()) say(authErrorMessage(error, '操作失败，请重试'), true);
       } finally {
         setBusy(own, false);
       }

@@ -1,5 +1,4 @@
 import { fieldValue } from '../../lib/dom.js';
-import { errorMessage } from '../../lib/errors.js';
 import { html } from '../../lib/html.js';
 import { canManageTeacherContent, normalizedProfileRole, roleLabels } from '../../lib/roles.js';
 import {
@@ -12,6 +11,7 @@ import {
   listRow,
   loadingState,
 } from '../../ui/index.js';
+import { authErrorMessage } from '../auth-errors.js';
 
 /** @import { Cloud, Profile, Row } from '../../backend/client/index.js' */
 /** @import { Content } from '../../lib/html.js' */
@@ -46,7 +46,7 @@ export function showIdentity({ dialogs, cloud, profile }) {
     } catch (error) {
       if (!dialog.isCurrent()) return;
       const actions = actionButton('重试', 'retry');
-      dialog.show([roleCard, errorState(errorMessage(error, '读取失败'), { compact: true, actions })]);
+      dialog.show([roleCard, errorState(authErrorMessage(error, '读取失败'), { compact: true, actions })]);
     }
   }
 

@@ -38,6 +38,7 @@ export function createStartup(app, epoch) {
    */
   function mark(name, { publish = false, at = performance.now() } = {}) {
     marks[name] = Math.round((at - epoch) * 10) / 10;
+    performance.mark(name, { startTime: at });
     console.debug(`[Lumaquill startup] ${name}=${marks[name]}ms`);
     if (publish) app.state.ui.startupMetrics = { ...marks };
   }

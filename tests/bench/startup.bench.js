@@ -1,0 +1,50 @@
+// A signed-in learner's start, until the page responds, against the bare engine's first paint.
+import { waitUntilSettled } from '../e2e/shell/steps.js';
+import { HOST_PROGRAM, HostProcess } from '../e2e/support/host.js';
+import { launchApp, onCleanup, waitUntil } from '../e2e/support/index.js';
+import { EMPTY_WINDOW, measureStart, medians, memoryMiB, printFigure, scoped } from './support/index.js';
+
+const RUNS = 11;
+const MOST_TIME_RATIO = 2;
+const MOST_MEMORY_RATIO = 1.5;
+
+/** The memory is taken once the first meeting with the server is over too. */
+function measureSignedInStart(environment) {
+  return scoped(async (t) => {
+    const started = Date.now();
+    const host = new HostProcess(HOST_PROGRAM, environment);
+    onCleanup(t, () => host.stop('SIGTERM'));
+    const page = await host.connect();
+    const readMark = () =>
+      performance.timeOrigin + performance.getEntriesByName('first_interactive')[0]?.startTime;
+    const interactive = await waitUntil(
+      () => page.evaluate(readMark).catch(() => null),
+      'the page to respond',
+    );
+    await waitUntilSettled({ page });
+    return { interactiveMs: interactive - started, memoryMiB: memoryMiB(host.child.pid) };
+  });
+}
+
+const [empty, signedIn] = await scoped(async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await waitUntilSettled(app);
+  await app.quit();
+  const samples = [[], []];
+  for (let run = 0; run < RUNS; run++) {
+    samples[0].push(await measureStart(EMPTY_WINDOW, app.environment));
+    samples[1].push(await measureSignedInStart(app.environment));
+  }
+  return samples.map(medians);
+});
+
+printFigure('Empty window, first paint', empty.firstPaintMs, 'ms');
+printFigure('Signed in, process start to first_interactive', signedIn.interactiveMs, 'ms');
+printFigure('  against the empty window', signedIn.interactiveMs / empty.firstPaintMs, 'x', {
+  atMost: MOST_TIME_RATIO,
+});
+printFigure('Empty window, memory', empty.memoryMiB, 'MiB');
+printFigure('Signed in, memory of all processes', signedIn.memoryMiB, 'MiB');
+printFigure('  against the empty window', signedIn.memoryMiB / empty.memoryMiB, 'x', {
+  atMost: MOST_MEMORY_RATIO,
+});
