@@ -2,6 +2,7 @@
 import { installAccount } from '../account/area.js';
 import { installHome } from '../home/area.js';
 import { installSettings } from '../settings/area.js';
+import { installStudy } from '../study/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
@@ -9,4 +10,5 @@ export const AREAS = [
   installSettings,
   installAccount,
   installHome,
+  installStudy,
 ];

@@ -28,8 +28,8 @@ interface HomeFigures {
   bookTitle: string;
   badge: string;
   /** The official catalogues, so that the book page can be browsed during start-up. */
-  books: import('../backend/client/index.js').Row[];
-  phraseBooks: import('../backend/client/index.js').Row[];
+  books: import('../study/library/books.js').Book[];
+  phraseBooks: import('../study/library/books.js').Book[];
 }
 
 interface HomeTask {

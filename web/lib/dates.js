@@ -83,3 +83,22 @@ function validDate(value) {
   const date = new Date(value || NaN);
   return Number.isNaN(date.getTime()) ? null : date;
 }
+
+/**
+ * The Monday of the week that the current study day lies in.
+ * @param {string} [day]
+ */
+export function currentWeekStart(day = currentStudyDay()) {
+  const daysSinceMonday = (new Date(`${day}T12:00:00`).getDay() + 6) % 7;
+  return addDateKey(day, -daysSinceMonday);
+}
+
+/**
+ * A cheap test of whether a time lies in a study day, for scans over thousands of records.
+ * @param {string} studyDay
+ * @returns {(time: number | null | undefined) => boolean}
+ */
+export function withinStudyDay(studyDay) {
+  const [start, end] = [studyDayStart(studyDay), studyDayStart(addDateKey(studyDay, 1))];
+  return (time) => time != null && time >= start && time < end;
+}

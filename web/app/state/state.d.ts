@@ -207,11 +207,9 @@ interface UiState {
 
 // The shell only stores these; their fields belong to the areas.
 interface BookReviewState {}
-interface ContentMark {}
 interface DictationDraft {}
 interface DictationExportRecord {}
 interface ReportModel {}
-interface StatusEvent {}
 interface StudyFeedback {}
 interface StudyQuestion {}
 interface StudyUndo {}

@@ -1,6 +1,6 @@
 // What an answer leaves behind besides the progress record: its event, and its share of the day's counters.
 import { unique } from '../../lib/values.js';
-import { entityTypeOf } from './identity.js';
+import { entityTypeOf } from '../../lib/entities.js';
 import { randomSuffix } from './random.js';
 
 /** @import { AnswerOptions } from './answer.js' */

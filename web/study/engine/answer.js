@@ -2,7 +2,7 @@ import { deepClone } from '../../lib/values.js';
 import { dailyDelta, EVENT_TABLES, learningEvent } from './answer-records.js';
 import { localDateKey, nextNaturalDay } from './calendar.js';
 import { WEAKNESS_THRESHOLD } from './constants.js';
-import { entityIdOf, identityFields, identityOf } from './identity.js';
+import { entityIdOf, identityFields, identityOf } from '../../lib/entities.js';
 import { day0Passed, deriveStages, normalizeProgress } from './progress.js';
 import { rangeRandom } from './random.js';
 import { schedule } from './schedule.js';
@@ -13,7 +13,7 @@ import { weaknessAfter } from './weakness.js';
  * @typedef {object} AnswerOptions
  * @property {StudySession | null} session
  * @property {QueueItem} [item] the one at the cursor by default
- * @property {import('./identity.js').Entity} [progress]
+ * @property {import('../../lib/entities.js').Entity} [progress]
  * @property {boolean} firstAttemptCorrect
  * @property {string | null} [firstClickedOptionEntityId]
  * @property {string} [firstClickedOptionEntityType]

@@ -10,7 +10,7 @@ export {
   studyDayStart,
 } from './calendar.js';
 export * from './constants.js';
-export { entityIdOf, entityTypeOf } from './identity.js';
+export { entityIdOf, entityTypeOf } from '../../lib/entities.js';
 export {
   completeInitialLearning,
   day0Passed,

@@ -7,9 +7,9 @@ import {
   MASTERED_MIN_NEXT_INTERVAL_DAYS,
   SCHEDULER_SCHEMA_VERSION,
 } from './constants.js';
-import { entityIdOf, entityTypeOf } from './identity.js';
+import { entityIdOf, entityTypeOf } from '../../lib/entities.js';
 
-/** @import { Entity } from './identity.js' */
+/** @import { Entity } from '../../lib/entities.js' */
 
 const MASTERED_STAGE = BASE_INTERVALS_DAYS.indexOf(MASTERED_MIN_NEXT_INTERVAL_DAYS);
 /** Words first studied before this were learnt without passes, and count as having finished them. */

@@ -2,11 +2,11 @@
 import { toMilliseconds } from '../../lib/dates.js';
 import { clamp } from '../../lib/values.js';
 import { addStudyDays, getCurrentStudyDay, studyDayOf } from './calendar.js';
-import { recordFor } from './identity.js';
+import { recordFor } from '../../lib/entities.js';
 import { day0Passed, normalizeProgress } from './progress.js';
 
 /** @import { Moment } from '../../lib/dates.js' */
-/** @import { Entity } from './identity.js' */
+/** @import { Entity } from '../../lib/entities.js' */
 
 const MAX_OUTBOX_BATCH = 100;
 

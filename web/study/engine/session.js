@@ -1,10 +1,10 @@
 // A session's queue of questions.
 import { deepClone, unique } from '../../lib/values.js';
-import { entityIdOf, identityFields, identityOf, recordFor } from './identity.js';
+import { entityIdOf, identityFields, identityOf, recordFor } from '../../lib/entities.js';
 import { directionForPass, nextIncompletePass, normalizeProgress } from './progress.js';
 import { randomSuffix } from './random.js';
 
-/** @import { Entity } from './identity.js' */
+/** @import { Entity } from '../../lib/entities.js' */
 /** @typedef {Partial<Pick<QueueItem, 'direction' | 'passNumber' | 'relearnStep' | 'quickOnly' | 'attempt'>> & { mode: StudyMode }} Plan */
 
 /**

@@ -111,8 +111,6 @@ interface StudySession {
   contentPoolReference?: string;
 }
 
-interface StudyItem {}
-
 /** One answer, as the server stores it. */
 interface LearningEvent {
   event_id: string;

@@ -1,0 +1,79 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { IDBFactory } from 'fake-indexeddb';
+import { create } from '../../../web/app/learning/store.js';
+import { requestResult } from '../../../web/lib/indexed-db.js';
+
+function openStore() {
+  const indexedDB = new IDBFactory();
+  const runtimeRows = async (mode) => {
+    const database = await requestResult(indexedDB.open('lumaquill_learning_v1'));
+    return database.transaction('runtime', mode).objectStore('runtime');
+  };
+  return { store: create({ indexedDB }), runtimeRows };
+}
+
+const runtimeWith = (itemCount) => ({
+  study: { session: { sessionId: 's', contentPool: Array.from({ length: itemCount }, (_, id) => ({ id })) } },
+});
+
+const answer = (ownerId, changes) => ({
+  event: { event_id: 'e', user_id: ownerId },
+  progressKey: 'id:w',
+  progress: { reviewStage: 1 },
+  dailyDate: '2026-10-06',
+  daily: { totalActions: 1 },
+  runtime: runtimeWith(64),
+  updatedAt: 5,
+  ...changes,
+});
+
+const sizes = ({ progress, activity, outbox, runtime }) =>
+  [Object.keys(progress), Object.keys(activity), outbox, runtime?.study.session.contentPool ?? []].map(
+    (list) => list.length,
+  );
+
+test('an answer is stored whole or not at all', async () => {
+  const { store } = openStore();
+  const refusals = [
+    [{ runtime: { unstorable() {} } }, { name: 'DataCloneError' }],
+    [{ daily: null }, /本地学习事务缺少必要数据/],
+    [{ event: { event_id: 'e', user_id: 'bob' } }, /学习记录与当前账号不匹配/],
+    [{ runtime: { cloudOwnerId: 'bob' } }, /运行状态与当前账号不匹配/],
+  ];
+  for (const [changes, error] of refusals)
+    await assert.rejects(store.commitLearningAnswer('ann', answer('ann', changes)), error);
+  assert.deepEqual(sizes(await store.hydrate('ann')), [0, 0, 0, 0]);
+
+  await store.commitLearningAnswer('ann', answer('ann'));
+  assert.deepEqual(sizes(await store.hydrate('ann')), [1, 1, 1, 64]);
+});
+
+test('a large session is written once, again when it changes, and a small one has no pool', async () => {
+  const { store, runtimeRows } = openStore();
+  const versionAfterSaving = async (itemCount) => {
+    await store.saveRuntime('ann', runtimeWith(itemCount));
+    return (await requestResult((await runtimeRows()).get('study-content:ann')))?.version;
+  };
+  const first = await versionAfterSaving(64);
+  assert.equal(await versionAfterSaving(64), first);
+  assert.notEqual(await versionAfterSaving(65), first);
+  assert.equal(await versionAfterSaving(63), undefined);
+});
+
+test('a pool of another session is never attached', async () => {
+  const { store, runtimeRows } = openStore();
+  await store.saveRuntime('ann', runtimeWith(64));
+  const row = await requestResult((await runtimeRows()).get('study-content:ann'));
+  await requestResult((await runtimeRows('readwrite')).put({ ...row, sessionId: 'other' }));
+  await assert.rejects(store.hydrate('ann'), /本机学习内容缓存不完整/);
+});
+
+test("clearing an account leaves none of its rows and all of another's", async () => {
+  const { store, runtimeRows } = openStore();
+  for (const owner of ['ann', 'bob']) await store.commitLearningAnswer(owner, answer(owner));
+  await store.clearOwner('ann');
+  assert.deepEqual(sizes(await store.hydrate('ann')), [0, 0, 0, 0]);
+  assert.deepEqual(sizes(await store.hydrate('bob')), [1, 1, 1, 64]);
+  assert.doesNotMatch((await requestResult((await runtimeRows()).getAllKeys())).join(), /ann/);
+});
