@@ -12,3 +12,4 @@ declare var LumaquillLearningEngine: typeof import('./study/engine/index.js');
 declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
 declare var LumaquillViewState: typeof import('./app/routes/view-state.js');
 declare var LumaquillHandleBack: (source?: import('./app/routes/navigation.js').BackSource) => boolean;
+declare var LumaquillStudyHistoryPicker: typeof import('./study/lists/history-picker.js');

@@ -27,6 +27,7 @@ export const SCRIPTS = [
 
   // Study engine and listening
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
+  script('study-history-picker.js', 'study/lists/history-picker.js', 'LumaquillStudyHistoryPicker'),
 
   // Articles and outside tools
 

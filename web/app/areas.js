@@ -3,6 +3,7 @@ import { installAccount } from '../account/area.js';
 import { installHome } from '../home/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
+import { installStudyLists } from '../study/lists/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
@@ -11,4 +12,5 @@ export const AREAS = [
   installAccount,
   installHome,
   installStudy,
+  installStudyLists,
 ];

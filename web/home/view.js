@@ -1,5 +1,5 @@
 import { html } from '../lib/html.js';
-import { badge, button, card, listGroup, listRow, page, progressBar, section, stats } from '../ui/index.js';
+import { badge, button, card, iconButton, listGroup, listRow, page, progressBar, section, stats } from '../ui/index.js';
 
 /** @import { Content } from '../lib/html.js' */
 
@@ -106,12 +106,16 @@ function taskCard({ book, task, taskSource }) {
         reviewed,
         { label: '剩余任务', value: task.remainingNew + task.due },
       ];
+  const adjust = /** @type {const} */ ({ size: 'small', action: 'daily-target', attrs: { 'data-requires-account': true } });
   return card(
     { className: 'home-task' },
     taskSource && badge(taskSource, 'brand'),
     html`<div class="spread">
       <strong>${task.complete ? '今日任务已完成 ✓' : unfinished}</strong>
-      <span class="muted small">${timeEstimate(task)}</span>
+      <span class="cluster">
+        <span class="muted small">${timeEstimate(task)}</span>
+        ${!task.bookComplete && iconButton('sliders', '调整今日新词', adjust)}
+      </span>
     </div>`,
     progressBar(task.percent, { label: '今日任务', tone: task.complete ? 'success' : undefined }),
     stats(counts),

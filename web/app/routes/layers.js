@@ -23,7 +23,6 @@ const DISMISS_ORDER = /** @type {const} */ ([
   'assistant-attachment',
   'reader',
   'audio-sheet',
-  'history-picker',
 ]);
 
 export function isOverlayOpen() {
