@@ -13,3 +13,5 @@ declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
 declare var LumaquillViewState: typeof import('./app/routes/view-state.js');
 declare var LumaquillHandleBack: (source?: import('./app/routes/navigation.js').BackSource) => boolean;
 declare var LumaquillStudyHistoryPicker: typeof import('./study/lists/history-picker.js');
+declare var LumaquillPrivateLibrary: typeof import('./backend/library/private-library.js');
+declare var LumaquillContentCache: typeof import('./backend/library/content-cache.js');

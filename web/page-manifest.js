@@ -24,6 +24,8 @@ export const SCRIPTS = [
   script('account-ui.js', 'account/ui/index.js', 'LumaquillAccountUI'),
   script('admin-account-controller.js', 'account/admin/index.js', 'LumaquillAdminAccountController'),
   script('avatar-image.js', 'account/avatar-image.js', 'LumaquillAvatarImage'),
+  script('private-library.js', 'backend/library/private-library.js', 'LumaquillPrivateLibrary'),
+  script('content-cache.js', 'backend/library/content-cache.js', 'LumaquillContentCache'),
 
   // Study engine and listening
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),

@@ -95,7 +95,7 @@ export function wordbookCalls(cloud) {
 
     /** @type {(request: WordbookRequest, options?: CallOptions) => Promise<Row>} */
     async publishPersonalWordbookRevision(request, options) {
-      if (!request.wordbookId || !request.expectedRevisionId) throw new Error('请先读取当前个人词书版本');
+      checkWordbookRequest('publishPersonalWordbookRevision', request);
       const body = {
         p_request: { ...wordbookBody(request), p_wordbook_id: request.wordbookId },
         p_complete_import: Boolean(request.completeImport),
@@ -203,6 +203,18 @@ export function wordbookCalls(cloud) {
       return cloud.membershipRpc('set_user_wordbook_archived', body, options);
     },
   };
+}
+
+/**
+ * Throws what the method would throw before sending anything, for a caller that sends it later.
+ * @param {string} method
+ * @param {WordbookRequest} request
+ */
+export function checkWordbookRequest(method, request) {
+  if (method === 'publishPersonalWordbookRevision' && !(request.wordbookId && request.expectedRevisionId)) {
+    throw new Error('请先读取当前个人词书版本');
+  }
+  wordbookBody(request);
 }
 
 /** @param {WordbookRequest} request */
