@@ -1,5 +1,6 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
+import { installLibrary } from '../backend/area.js';
 import { installHome } from '../home/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
@@ -8,6 +9,7 @@ import { installStudyLists } from '../study/lists/area.js';
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
   // One on each line.
+  installLibrary,
   installSettings,
   installAccount,
   installHome,
