@@ -1,5 +1,16 @@
 import { html } from '../lib/html.js';
-import { badge, button, card, iconButton, listGroup, listRow, page, progressBar, section, stats } from '../ui/index.js';
+import {
+  badge,
+  button,
+  card,
+  iconButton,
+  listGroup,
+  listRow,
+  page,
+  progressBar,
+  section,
+  stats,
+} from '../ui/index.js';
 
 /** @import { Content } from '../lib/html.js' */
 
@@ -106,7 +117,11 @@ function taskCard({ book, task, taskSource }) {
         reviewed,
         { label: '剩余任务', value: task.remainingNew + task.due },
       ];
-  const adjust = /** @type {const} */ ({ size: 'small', action: 'daily-target', attrs: { 'data-requires-account': true } });
+  const adjust = /** @type {const} */ ({
+    size: 'small',
+    action: 'daily-target',
+    attrs: { 'data-requires-account': true },
+  });
   return card(
     { className: 'home-task' },
     taskSource && badge(taskSource, 'brand'),
