@@ -1,3 +1,4 @@
+import { isOffline } from '../../lib/connectivity.js';
 import { delegate } from '../../lib/delegate.js';
 import { errorMessage } from '../../lib/errors.js';
 import { html, paint } from '../../lib/html.js';
@@ -118,7 +119,7 @@ export function createBookPage(app) {
   function cacheStatus() {
     const { cacheState } = app.library.condition;
     if (!cacheState || app.isGuestMode() || app.book.ownBook()) return null;
-    const offline = cacheState === 'offline' || !navigator.onLine;
+    const offline = cacheState === 'offline' || isOffline();
     const status = offline
       ? '离线查看 · 已缓存'
       : cacheState === 'refreshing'

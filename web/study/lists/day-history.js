@@ -1,4 +1,5 @@
 // Which items were learnt or reviewed on a past study day, from this device and from the server.
+import { isOffline } from '../../lib/connectivity.js';
 import { addDateKey, studyDayStart, toMilliseconds, withinStudyDay } from '../../lib/dates.js';
 import { warn } from '../../lib/errors.js';
 import { keyOf, studyItemCacheKey, wordKeyOf } from '../../lib/items.js';
@@ -88,7 +89,7 @@ function localSightings({ state, progress }, day) {
  * @returns {Promise<Sightings>}
  */
 async function remoteSightings({ cloud }, day, signal) {
-  if (!navigator.onLine) throw new Error('当前离线，无法读取完整历史');
+  if (isOffline()) throw new Error('当前离线，无法读取完整历史');
   const [start, end] = [day, addDateKey(day, 1)].map((key) => new Date(studyDayStart(key)).toISOString());
   const { firstStudied, events } = await cloud.getLearningHistoryByPeriod(start, end, { signal });
   return {
