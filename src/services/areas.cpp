@@ -3,6 +3,7 @@
 #include "services/accounts/accounts.hpp"
 #include "services/auth/auth.hpp"
 #include "services/lexicon/lexicon.hpp"
+#include "services/library/library.hpp"
 #include "services/storage/storage.hpp"
 
 namespace lumaquill::services {
@@ -12,6 +13,7 @@ Registry all_areas() {
   register_accounts(registry);
   register_auth(registry);
   register_lexicon(registry);
+  register_library(registry);
   register_storage(registry);
   return registry;
 }

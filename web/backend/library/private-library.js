@@ -76,7 +76,8 @@ export function create(options) {
     resetAccount,
     /** @param {string} ownerId */
     async clearAccountLocalData(ownerId) {
-      if (!ownerId || ownerId !== cloud.sessionUserId()) throw accountChanged();
+      // A deleted account's session has ended by now; only somebody else's is a reason to stop.
+      if (!ownerId || ![ownerId, ''].includes(cloud.sessionUserId())) throw accountChanged();
       resetAccount();
       await surroundings.storage.clearOwner(ownerId);
     },
