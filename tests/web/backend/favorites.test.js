@@ -104,11 +104,15 @@ test('refused writes are undone and reported, and those behind them are delivere
   assert.equal(await library.pendingCount(), 0);
 });
 
-test('an error page or a pause keeps the outbox, and a shorter pause does not end a longer one', async () => {
+test('an error page, a failed refresh or a pause keeps the outbox, and a shorter pause does not end a longer one', async () => {
   const device = await signUp();
   const { library, network } = device;
   await whileOffline(device, () => library.setFavorite(apple, true));
   network.intercept(MEMBERSHIP, () => new Response('<h1>Not Found</h1>', { status: 404 }));
+  await assert.rejects(library.flush(), { code: 'SERVICE_UNAVAILABLE' });
+
+  network.answer(MEMBERSHIP, {}, { status: 401 });
+  network.answer(/refresh_token/, { message: 'blocked' }, { status: 403 });
   await assert.rejects(library.flush(), { code: 'SERVICE_UNAVAILABLE' });
 
   const busy = (seconds) => Response.json({}, { status: 429, headers: { 'Retry-After': seconds } });

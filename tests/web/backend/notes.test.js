@@ -12,6 +12,7 @@ test('a note holds 1000 characters, and is found by its meaning', async () => {
   const { library } = await signUp();
   await assert.rejects(library.saveWordNote(apple, '🍎'.repeat(1001)), { code: 'NOTE_TOO_LONG' });
   assert.equal((await library.saveWordNote(apple, '🍎'.repeat(1000))).queued, false);
+  await library.saveWordNote({ target_key: 'apple' }, 'saved by its target alone');
   assert.equal((await library.listWordNotes({ q: '苹果' })).items.length, 1);
 });
 

@@ -52,8 +52,8 @@ export function isUnavailable(error) {
  * @param {unknown} error
  */
 export function isRefusal(error) {
-  const { status = 0, code } = errorDetails(error);
-  return REFUSING_STATUSES.includes(status) && code !== 'SERVICE_UNAVAILABLE';
+  const { status = 0, code, data } = errorDetails(error);
+  return REFUSING_STATUSES.includes(status) && code !== 'SERVICE_UNAVAILABLE' && typeof data !== 'string';
 }
 
 /**

@@ -5,7 +5,7 @@ import { booksOf, favoriteId, refreshFavorites } from './favorite-list.js';
 import { flushInBackground } from './flush.js';
 import { queueOptimistic } from './optimistic.js';
 import { BOOK, FAVORITE } from './record-ids.js';
-import { favoriteBody } from './target.js';
+import { favoriteBody, withKnownDetails } from './target.js';
 
 /** @import { Account } from './account.js' */
 /** @import { Favorite, Row } from './types.js' */
@@ -91,17 +91,4 @@ async function changeMembership(account, item, describeChange) {
   });
   flushInBackground(account);
   return { .../** @type {Favorite} */ (value), queued: true };
-}
-
-/**
- * A caller that knows only the target must not blank the meaning of a word that other books still hold.
- * @param {Row} body
- * @param {Row | null} known
- */
-function withKnownDetails(body, known) {
-  const details = Object.entries(body).map(([name, value]) => [
-    name,
-    value === '' || value === null ? (known?.[name] ?? value) : value,
-  ]);
-  return Object.fromEntries(details);
 }

@@ -5,7 +5,7 @@ import { failure, invalid, isUnavailable } from './failures.js';
 import { flushEntry, flushInBackground } from './flush.js';
 import { commitNote, noteOf } from './note-delivery.js';
 import { NOTE, NOTE_LIST } from './record-ids.js';
-import { labelsOf, targetKey, targetOf } from './target.js';
+import { labelsOf, targetKey, targetOf, withKnownDetails } from './target.js';
 
 /** @import { Account } from './account.js' */
 /** @import { Note, Row, Target } from './types.js' */
@@ -95,7 +95,8 @@ async function queueSave(account, fields, version) {
   const cached = noteOf(await account.largeRecord(id));
   const earlier = await account.entriesOf(id);
   const inFlight = earlier.filter((entry) => entry.sent && !entry.noteConflict);
-  const body = { ...fields, base_version: inFlight.at(-1)?.id ?? serviceVersion(cached, version) };
+  const baseVersion = inFlight.at(-1)?.id ?? serviceVersion(cached, version);
+  const body = { ...withKnownDetails(fields, cached), text: fields.text, base_version: baseVersion };
 
   const entry = account.newEntry({ method: 'PUT', path: ITEM_PATH, body, recordId: id });
   const data = { ...body, version: entry.id, updated_at: account.nowIso() };

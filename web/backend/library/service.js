@@ -1,4 +1,4 @@
-import { errorDetails, errorWith } from '../../lib/errors.js';
+import { errorDetails, errorMessage, errorWith } from '../../lib/errors.js';
 import { isRecord } from '../../lib/values.js';
 import { createServerPause } from '../server-pause.js';
 import { failure } from './failures.js';
@@ -107,9 +107,12 @@ export function createService({ cloud, endpoint, fetch, now }, identity, assertC
       assertCurrent();
       assertAvailable();
       const { response, data } = await sendSignedIn(path, request).catch((error) => {
+        const { code, status } = errorDetails(error);
         // An expired session has ended this account too, but says more than that.
-        if (errorDetails(error).code !== 'AUTH_SESSION_EXPIRED') assertCurrent();
-        throw error;
+        if (code === 'AUTH_SESSION_EXPIRED') throw error;
+        assertCurrent();
+        // A status here is the token refresh's, and must not pass for a refusal of the request.
+        throw status ? failure(errorMessage(error), 'SERVICE_UNAVAILABLE', 503) : error;
       });
       assertCurrent();
       if (!response.ok || !data) throw failureOf(response, data);

@@ -45,7 +45,7 @@ export function targetKey(item) {
 export function labelsOf(item) {
   /** @type {(text: unknown, longest: number) => string} */
   const cut = (text, longest) => [...String(text || '')].slice(0, longest).join('');
-  const displayText = item.display_text || item.displayText || item.word || item.lemma || item.target_key;
+  const displayText = item.display_text || item.displayText || item.word || item.lemma || item.display;
   return {
     display_text: cut(displayText, LONGEST_DISPLAY_TEXT),
     meaning_zh: cut(item.meaning_zh || item.meaningZh || item.meaning || item.raw_meaning, LONGEST_MEANING),
@@ -70,6 +70,21 @@ export function favoriteBody(item, isFavorite) {
     revision_id: uuidOrNull(item.revision_id ?? item.revisionId),
     revision_item_id: uuidOrNull(item.revision_item_id ?? item.revisionItemId),
   };
+}
+
+/**
+ * A caller that knows only the target must not blank the texts that are kept about it.
+ * @param {Row} body
+ * @param {Row | null} known
+ * @returns {Row}
+ */
+export function withKnownDetails(body, known) {
+  const filled = Object.entries(body).map(([name, value]) => {
+    const isBlank = value === '' || value === null;
+    return [name, isBlank ? (known?.[name] ?? value) : value];
+  });
+  const details = Object.fromEntries(filled);
+  return { ...details, display_text: details.display_text || body.target_key };
 }
 
 /** @param {Row} item */
