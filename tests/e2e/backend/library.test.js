@@ -44,3 +44,15 @@ test('a favourite made while the services are down is delivered by the next star
   await app.page.evaluate((id) => LumaquillApp.session.finishDeletedAccount(id), user.id);
   assert.deepEqual(await storedCounts(app), { records: 0, outbox: 0 });
 });
+
+test('public content is read from the disk after a restart', async (t) => {
+  const app = await launchApp(t, { services: false });
+  const load = (content) =>
+    app.page.evaluate(
+      async (fresh) => (await LumaquillApp.contentCache.load('probe', async () => fresh)).data,
+      content,
+    );
+  await load('first');
+  await app.restart();
+  assert.equal(await load('second'), 'first');
+});

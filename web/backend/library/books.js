@@ -1,6 +1,6 @@
 import { isUuid, randomEventId } from '../../lib/ids.js';
 import { defaultBookId, liveBook, liveBooks, refreshCatalog, requireBook } from './catalog.js';
-import { checkedId, ignoreOffline, invalid, unconfirmed } from './failures.js';
+import { checkedId, ignoreNetworkFailure, invalid, unconfirmed } from './failures.js';
 import {
   asCached,
   cachedFavorites,
@@ -34,7 +34,7 @@ export async function listBooks(account, { cached, catalogOnly } = {}) {
       refreshCatalog(account, { reuse: false }),
       ...(catalogOnly ? [] : [refreshFavorites(account)]),
     ];
-    await Promise.all(reads.map((read) => read.catch(ignoreOffline)));
+    await Promise.all(reads.map((read) => read.catch(ignoreNetworkFailure)));
   }
   return countedBooks(account, !catalogOnly || isListComplete(account));
 }
@@ -60,7 +60,7 @@ export function favoriteSnapshot(account) {
  */
 export async function getBookItems(account, bookId, options = {}) {
   const id = checkedId(bookId, '收藏本标识无效');
-  if (!options.cached) await refreshCatalog(account, { reuse: !options.force }).catch(ignoreOffline);
+  if (!options.cached) await refreshCatalog(account, { reuse: !options.force }).catch(ignoreNetworkFailure);
   const favorites = await getAllFavorites(account, options);
   if (account.value(BOOK + id)?.deleted) return [];
   const held = favorites.filter((favorite) => favorite.books.includes(id));
@@ -79,7 +79,7 @@ export async function getBookItems(account, bookId, options = {}) {
 
 /** @param {Account} account */
 export async function getBookUsage(account) {
-  await refreshCatalog(account, { reuse: true }).catch(ignoreOffline);
+  await refreshCatalog(account, { reuse: true }).catch(ignoreNetworkFailure);
   return { favorite_wordbooks: liveBooks(account).length };
 }
 

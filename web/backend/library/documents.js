@@ -11,7 +11,7 @@ import {
   forgetRevisions,
   queuedImports,
 } from './document-cache.js';
-import { checkedId, failure, isOffline } from './failures.js';
+import { checkedId, failure, isNetworkFailure } from './failures.js';
 import { flush } from './flush.js';
 import { RICH } from './record-ids.js';
 
@@ -70,7 +70,7 @@ async function readDocument(account, place) {
     }
     return (await cache(document)) ?? (await queuedDocument(account, place));
   } catch (error) {
-    if (!isOffline(error)) throw error;
+    if (!isNetworkFailure(error)) throw error;
     const local = (await cachedDocument(account, place)) ?? (await queuedDocument(account, place));
     if (!local) throw error;
     return local;

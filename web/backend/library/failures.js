@@ -36,14 +36,14 @@ export function checkedId(id, refusal) {
  * The request got no answer. This module's own failures, such as a changed account, all carry a code.
  * @param {unknown} error
  */
-export function isOffline(error) {
+export function isNetworkFailure(error) {
   const { status, code } = errorDetails(error);
   return !status && typeof code !== 'string';
 }
 
 /** @param {unknown} error */
 export function isUnavailable(error) {
-  return isOffline(error) || Number(errorDetails(error).status) >= 500;
+  return isNetworkFailure(error) || Number(errorDetails(error).status) >= 500;
 }
 
 /**
@@ -60,6 +60,6 @@ export function isRefusal(error) {
  * A rejection handler for a read that the cache can answer.
  * @param {unknown} error
  */
-export function ignoreOffline(error) {
-  if (!isOffline(error)) throw error;
+export function ignoreNetworkFailure(error) {
+  if (!isNetworkFailure(error)) throw error;
 }

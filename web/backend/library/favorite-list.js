@@ -1,6 +1,6 @@
 import { toMilliseconds } from '../../lib/dates.js';
 import { perAccount } from './account.js';
-import { ignoreOffline, isOffline } from './failures.js';
+import { ignoreNetworkFailure, isNetworkFailure } from './failures.js';
 import { BOOK, FAVORITE, FAVORITE_LIST_STATE } from './record-ids.js';
 import { createReusedRead, readEveryPage } from './reused-read.js';
 import { targetKey } from './target.js';
@@ -65,7 +65,7 @@ export async function listFavorites(account, { cursor, limit = DEFAULT_PAGE_SIZE
     const items = [...unlisted, ...page.ids].map((id) => account.value(id));
     return { items: items.filter(isListed), cursor: page.cursor, truncated: Boolean(page.cursor) };
   } catch (error) {
-    if (cursor || !isOffline(error)) throw error;
+    if (cursor || !isNetworkFailure(error)) throw error;
     return {
       items: cachedFavorites(account).filter(isListed),
       cursor: null,
@@ -96,7 +96,7 @@ export function refreshFavorites(account, { force } = {}) {
  * @param {{ cached?: boolean, force?: boolean }} [options]
  */
 export async function getAllFavorites(account, { cached, force } = {}) {
-  if (!cached) await refreshFavorites(account, { force }).catch(ignoreOffline);
+  if (!cached) await refreshFavorites(account, { force }).catch(ignoreNetworkFailure);
   return cachedFavorites(account);
 }
 

@@ -1,6 +1,6 @@
 import { isRecord } from '../../lib/values.js';
 import { liveBook, requireBook } from './catalog.js';
-import { checkedId, ignoreOffline, invalid } from './failures.js';
+import { checkedId, ignoreNetworkFailure, invalid } from './failures.js';
 import { booksOf, favoriteId, refreshFavorites } from './favorite-list.js';
 import { flushInBackground } from './flush.js';
 import { queueOptimistic } from './optimistic.js';
@@ -58,7 +58,7 @@ export function removeFromAllBooks(account, item) {
  */
 export async function getMemberships(account, itemOrId) {
   const id = favoriteId(isRecord(itemOrId) ? itemOrId : cachedById(account, itemOrId));
-  if (!account.value(id)) await refreshFavorites(account).catch(ignoreOffline);
+  if (!account.value(id)) await refreshFavorites(account).catch(ignoreNetworkFailure);
   return booksOf(account, account.value(id))
     .filter((bookId) => !account.value(BOOK + bookId)?.deleted)
     .map((bookId) => ({ wordbook_id: bookId }));

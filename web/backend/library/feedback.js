@@ -1,7 +1,7 @@
 import { randomEventId } from '../../lib/ids.js';
 import { chunks, isRecord, unique } from '../../lib/values.js';
 import { perAccount } from './account.js';
-import { checkedId, isOffline, unconfirmed } from './failures.js';
+import { checkedId, isNetworkFailure, unconfirmed } from './failures.js';
 import { flushInBackground } from './flush.js';
 import { queueWrite, sendNow } from './plain-writes.js';
 import { FEEDBACK } from './record-ids.js';
@@ -55,7 +55,7 @@ export async function listFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE 
   try {
     page = await readPage(account, '/v1/feedback', { cursor, limit });
   } catch (error) {
-    if (cursor || !isOffline(error)) throw error;
+    if (cursor || !isNetworkFailure(error)) throw error;
     const items = account.values(FEEDBACK).sort((a, b) => b.created_at.localeCompare(a.created_at));
     return { items, cursor: null, offline: true };
   }

@@ -1,7 +1,7 @@
 import { errorDetails } from '../../lib/errors.js';
 import { isUuid } from '../../lib/ids.js';
 import { forgetRevisions } from './document-cache.js';
-import { failure, isOffline, isRefusal } from './failures.js';
+import { failure, isNetworkFailure, isRefusal } from './failures.js';
 import { IMPORT_RECEIPT, RICH } from './record-ids.js';
 
 /** @import { Account } from './account.js' */
@@ -64,7 +64,7 @@ function upload(account, { id, revisionId, document }) {
       body: { document, operation_id: id },
     });
   return put().catch((error) => {
-    if (!isOffline(error)) throw error;
+    if (!isNetworkFailure(error)) throw error;
     return put();
   });
 }

@@ -2,7 +2,7 @@
 
 import { chunks, unique } from '../../lib/values.js';
 import { defaultBookId, refreshCatalog } from './catalog.js';
-import { failure, isOffline } from './failures.js';
+import { failure, isNetworkFailure } from './failures.js';
 import { cachedFavorites, refreshFavorites } from './favorite-list.js';
 import { flushEntry } from './flush.js';
 import { FAVORITE_MIGRATION } from './record-ids.js';
@@ -42,7 +42,7 @@ export async function importLegacyFavorites(account, { books = [], items = [], m
     if (ownBooks.length) await refreshCatalog(account, { reuse: false });
     await refreshFavorites(account, { force: true });
   } catch (error) {
-    throw isOffline(error) ? failure('旧收藏迁移尚未完成，请联网后重试', 'MIGRATION_PENDING') : error;
+    throw isNetworkFailure(error) ? failure('旧收藏迁移尚未完成，请联网后重试', 'MIGRATION_PENDING') : error;
   }
   await account.cache([{ id: FAVORITE_MIGRATION, data: { completed: true } }], () => true);
   return cachedFavorites(account);

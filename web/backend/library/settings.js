@@ -1,4 +1,4 @@
-import { failure, invalid, isOffline } from './failures.js';
+import { failure, invalid, isNetworkFailure } from './failures.js';
 import { flushInBackground } from './flush.js';
 import { queueWrite } from './plain-writes.js';
 import { SETTINGS } from './record-ids.js';
@@ -24,7 +24,7 @@ export async function getSettings(account, { requireOnline } = {}) {
     const { settings } = await account.service.request(PATH);
     await account.cache([{ id: SETTINGS, data: settings ?? {} }], mayReplace);
   } catch (error) {
-    if (requireOnline || !isOffline(error)) throw error;
+    if (requireOnline || !isNetworkFailure(error)) throw error;
   }
   return account.value(SETTINGS) ?? {};
 }
