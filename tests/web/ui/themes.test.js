@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
+import { THEME_KEYS } from '../../../web/lib/settings.js';
 
 const LEGIBLE_CONTRAST = 4.5;
 const GROUNDS = ['bg', 'surface', 'surface-2', 'surface-3'];
@@ -32,14 +33,7 @@ function luminance(hex) {
   return 0.2126 * red + 0.7152 * green + 0.0722 * blue;
 }
 
-for (const theme of [
-  'clear-blue',
-  'cherry-pink',
-  'mist-purple',
-  'apricot-dawn',
-  'night-study',
-  'paper-green',
-]) {
+for (const theme of THEME_KEYS) {
   test(`text is legible on its ground in ${theme}`, () => {
     const colours = coloursOf(theme);
     const faint = TEXT_ON_GROUND.filter((pair) => {
