@@ -2,9 +2,11 @@
 
 #include "services/accounts/accounts.hpp"
 #include "services/auth/auth.hpp"
+#include "services/learning/learning.hpp"
 #include "services/lexicon/lexicon.hpp"
 #include "services/library/library.hpp"
 #include "services/storage/storage.hpp"
+#include "services/wordbooks/wordbooks.hpp"
 
 namespace lumaquill::services {
 
@@ -14,7 +16,9 @@ Registry all_areas() {
   register_auth(registry);
   register_lexicon(registry);
   register_library(registry);
+  register_learning(registry);
   register_storage(registry);
+  register_wordbooks(registry);
   return registry;
 }
 
