@@ -1,0 +1,94 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { launchApp } from '../support/index.js';
+
+const DAY = 86_400_000;
+const firstWord = (app) => app.text('.quick-row strong');
+
+test('a chosen book is screened, and opens with its marks after a restart without the services', async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await app.click('[data-route="books"]');
+  await app.click('[data-select-book="zhongkao"]');
+  await app.waitForText(/全部 · \d+ 单词/);
+  const known = await firstWord(app);
+  await app.click('[data-action="quick-toggle-master"]');
+  await app.waitForToast('已掌握，不再安排学习或复习');
+
+  await app.type('[data-quick-page-input]', '9999');
+  await app.press('Enter');
+  await app.page.waitForSelector('[data-quick-page]:last-of-type:disabled');
+  const lastPage = await app.page.$eval('[data-quick-page-input]', (field) => field.value);
+  await app.type('[data-quick-page-input]', 'abc');
+  await app.press('Enter');
+  await app.page.waitForFunction(
+    (page) => document.querySelector('[data-quick-page-input]').value === page,
+    {},
+    lastPage,
+  );
+
+  await app.quit();
+  await app.services.stop();
+  await app.start();
+  await app.waitForText('中考词汇');
+  await app.waitForText('已掌握 1');
+  await app.page.waitForFunction(() => LumaquillApp.library.isReady() && !LumaquillApp.startup.isPending());
+  assert.ok(
+    !(await app.page.evaluate(() => LumaquillApp.plan.todayNewWords().map(({ word }) => word))).includes(
+      known,
+    ),
+  );
+
+  await app.click('[data-route="books"]');
+  await app.clickText('更新缓存');
+  await app.waitForText('离线查看 · 已缓存');
+});
+
+test('old due words wait in the backlog, with content from another book, until the window takes them in', async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await app.waitForText('今日任务');
+  await app.page.evaluate(
+    async (longAgo) => {
+      const [row] = await LumaquillApp.cloud.getPhraseBookEntries('phrase_cet4_core');
+      const record = LumaquillLearningEngine.completeInitialLearning({ phraseId: row.phrase_id }, longAgo);
+      LumaquillApp.state.progress[`phrase:${row.phrase_id}`] = {
+        ...record,
+        wrongCount: 2,
+        lastAttemptAt: longAgo,
+      };
+      LumaquillApp.render();
+    },
+    Date.now() - 70 * DAY,
+  );
+
+  await app.click('[data-route="review-backlog"]');
+  await app.waitForText('1 个范围外的到期词');
+  await app.waitForNoText('词条资料待加载');
+  await app.clickText('调整范围');
+  await app.clickText('不限制');
+  await app.waitForText('0 个范围外的到期词');
+
+  await app.clickText('返回');
+  await app.waitForText('逾期 1');
+  await app.click('[data-route="weak-words"]');
+  await app.waitForText('错 2 次 · 连对 0/3 移出');
+});
+
+test("a mastered mark is cleared to exactly the schedule before it, and today's target can be changed", async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await app.click('[data-action="daily-target"]');
+  await app.type('[name="target"]', '7');
+  await app.press('Enter');
+  await app.waitForText(/今日新词\s*0\s*\/7/);
+
+  const [before, after] = await app.page.evaluate(() => {
+    const { book, marks, progress, state } = LumaquillApp;
+    const [item] = book.words();
+    state.progress[`id:${item.id}`] = LumaquillLearningEngine.completeInitialLearning({ wordId: item.id });
+    const schedule = () =>
+      ['reviewStage', 'nextDue', 'masteryStage'].map((name) => progress.progressFor(item)[name]);
+    const unmarked = schedule();
+    for (const mastered of [true, true, false]) marks.toggleManualMaster(item, mastered);
+    return [unmarked, schedule()];
+  });
+  assert.deepEqual(after, before);
+});
