@@ -15,3 +15,9 @@ declare var LumaquillHandleBack: (source?: import('./app/routes/navigation.js').
 declare var LumaquillStudyHistoryPicker: typeof import('./study/lists/history-picker.js');
 declare var LumaquillPrivateLibrary: typeof import('./backend/library/private-library.js');
 declare var LumaquillContentCache: typeof import('./backend/library/content-cache.js');
+declare var LumaquillRareMeaningsData: RareMeaningsData | undefined;
+declare var LumaquillLookupSenses: LookupSenses | undefined;
+declare var LumaquillRareMeanings: typeof import('./dictionary/senses/rare-meanings.js').default;
+declare var LumaquillWordRelations: typeof import('./dictionary/senses/word-relations.js');
+declare var LumaquillPronunciationAudio: typeof import('./dictionary/speech/pronunciation-audio.js');
+declare var LumaquillPronunciation: import('./dictionary/speech/pronunciation-audio.js').PronunciationPlayer;

@@ -28,7 +28,11 @@ export const SCRIPTS = [
   script('content-cache.js', 'backend/library/content-cache.js', 'LumaquillContentCache'),
 
   // Study engine and listening
+  script('rare-meanings-data.js'),
+  script('lookup-senses.js'),
+  script('rare-meanings.js', 'dictionary/senses/rare-meanings.js', 'LumaquillRareMeanings'),
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
+  script('pronunciation-audio.js', 'dictionary/speech/pronunciation-audio.js', 'LumaquillPronunciationAudio'),
   script('study-history-picker.js', 'study/lists/history-picker.js', 'LumaquillStudyHistoryPicker'),
 
   // Articles and outside tools
@@ -39,6 +43,7 @@ export const SCRIPTS = [
 
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
+  script('word-relations.js', 'dictionary/senses/word-relations.js', 'LumaquillWordRelations'),
   script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
   script('display-settings.js', 'settings/display-settings.js', 'LumaquillDisplaySettings'),
 
@@ -50,7 +55,10 @@ export const SCRIPTS = [
 ];
 
 /** @type {PageAsset[]} Built like the scripts, but loaded on demand: workers, worklets, other pages' code. */
-export const ON_DEMAND = [];
+export const ON_DEMAND = [
+  // One on each line.
+  script('word-relations-worker.js', 'dictionary/senses/word-relations-worker.js'),
+];
 
 /** Served name to file or folder under node_modules. Only what the page really loads belongs here. */
 export const VENDOR_FILES = {};

@@ -1,6 +1,7 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
 import { installLibrary } from '../backend/area.js';
+import { installWordReference } from '../dictionary/area.js';
 import { installHome } from '../home/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
@@ -13,6 +14,7 @@ export const AREAS = [
   installSettings,
   installAccount,
   installHome,
+  installWordReference,
   installStudy,
   installStudyLists,
 ];

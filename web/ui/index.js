@@ -3,6 +3,7 @@ export { avatarMarkup } from './avatar.js';
 export { button, iconButton } from './buttons.js';
 export { barChart, lineChart } from './charts.js';
 export { badge, chip, segmented, tabs } from './choices.js';
+export { exampleSentenceMarkup } from './example-sentence.js';
 export { emptyState, errorState, loadingState, notice } from './feedback.js';
 export { checkbox, field, input, radio, searchInput, select, textarea, toggle } from './fields.js';
 export { progressBar, progressRing, stats } from './figures.js';

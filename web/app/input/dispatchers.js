@@ -13,6 +13,7 @@ const CLICK_ORDER = /** @type {const} */ ([
   'quick-search',
   'guest-guard',
   'quick-swipe-guard',
+  'speak',
   'title-bar',
   'floating-dock',
   'favorites',

@@ -13,7 +13,8 @@ import { displayIpa } from '../../lib/items.js';
  */
 export function wordStudyItemFromRow(row, index = 0, book = null) {
   const policies = [row.meaning_policy, book?.metadata?.meaning_policy];
-  return {
+  /** @type {StudyItem} */
+  const item = {
     id: row.word_id,
     wordId: row.word_id,
     contentId: row.word_id,
@@ -39,6 +40,9 @@ export function wordStudyItemFromRow(row, index = 0, book = null) {
     position: row.sequence_order ?? row.source_order ?? index + 1,
     sequenceKey: row.sequence_order == null ? null : 'family_near_source_v1',
   };
+  // The rare senses are a script of the page; elsewhere a row keeps the book's own meaning.
+  item.meaning = globalThis.LumaquillRareMeanings?.meaningOf(item, item.meaning) ?? item.meaning;
+  return item;
 }
 
 /**
