@@ -66,7 +66,8 @@ test('with local storage full, a changed setting is still kept', async (t) => {
   const app = await launchSettled(t, { services, user: await signUp(services) });
   await services.kill();
   await app.page.evaluate(() => {
-    // The stored state cannot be replaced either, once the new one is any longer.
+    // With no cached book left to drop, the stored state cannot be replaced once the new one is any longer.
+    localStorage.removeItem('lumaquill_vocab_cache_v1');
     for (let size = 1 << 22, index = 0; size >= 1; index += 1) {
       try {
         localStorage.setItem(`${index}`, 'x'.repeat(size));
