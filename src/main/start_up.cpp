@@ -7,6 +7,7 @@
 #include "main/install_directory.hpp"
 #include "main/main_window.hpp"
 #include "platform/directories.hpp"
+#include "search_pack/directory.hpp"
 
 namespace lumaquill {
 namespace {
@@ -16,8 +17,9 @@ constexpr int kFatalStatus = 101;
 
 /// State that commands share belongs in this frame, which lasts as long as the process.
 std::string run_shell(const Program& program, const std::filesystem::path& data_directory) {
+  search_pack::SearchPackState search_pack_state(search_pack::search_pack_directory());
   shell::Blueprint blueprint{
-      .dispatcher = command_dispatcher(),
+      .dispatcher = command_dispatcher(search_pack_state),
       .setup =
           [data_directory](shell::Desktop& desktop) { return main_window_setup(desktop, data_directory); },
   };

@@ -12,6 +12,7 @@
 namespace lumaquill::platform {
 namespace {
 
+constexpr int kCreateNewFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr mode_t kReadWriteBeforeUmask = 0666;
 constexpr std::size_t kReadBufferBytes = 64 * 1024;
 
@@ -23,7 +24,15 @@ Result<File> File::adopt(int descriptor) {
 }
 
 Result<File> File::create_new(const std::filesystem::path& path) {
-  return adopt(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kReadWriteBeforeUmask));
+  return adopt(::open(path.c_str(), kCreateNewFlags, kReadWriteBeforeUmask));
+}
+
+Result<File> File::create_private(const std::filesystem::path& path) {
+  return adopt(::open(path.c_str(), kCreateNewFlags, S_IRUSR | S_IWUSR));
+}
+
+Result<File> File::open_for_reading(const std::filesystem::path& path) {
+  return adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -43,11 +52,23 @@ Result<void> File::write_all(std::string_view bytes) const {
 Result<std::string> File::read_to_end() const {
   std::string bytes;
   std::array<char, kReadBufferBytes> buffer;
-  while (const ssize_t count = TEMP_FAILURE_RETRY(::read(descriptor_, buffer.data(), buffer.size()))) {
-    if (count < 0) return tl::unexpected(error_text(errno));
-    bytes.append(buffer.data(), count);
+  while (true) {
+    const auto block = read_block(buffer);
+    RETURN_IF_FAILED(block);
+    if (block->empty()) return bytes;
+    bytes += *block;
   }
-  return bytes;
+}
+
+Result<std::string_view> File::read_block(std::span<char> buffer) const {
+  const ssize_t count = TEMP_FAILURE_RETRY(::read(descriptor_, buffer.data(), buffer.size()));
+  if (count < 0) return tl::unexpected(error_text(errno));
+  return std::string_view(buffer.data(), count);
+}
+
+Result<void> File::flush_to_disk() const {
+  if (::fsync(descriptor_) != 0) return tl::unexpected(error_text(errno));
+  return {};
 }
 
 void File::close() {
@@ -55,7 +76,7 @@ void File::close() {
 }
 
 Result<std::string> read_file(const std::filesystem::path& path) {
-  const auto file = File::adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const auto file = File::open_for_reading(path);
   RETURN_IF_FAILED(file);
   return file->read_to_end();
 }

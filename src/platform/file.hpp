@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,12 +20,24 @@ class File {
   /// Fails when anything exists at the path, a symbolic link included.
   [[nodiscard]] static Result<File> create_new(const std::filesystem::path& path);
 
+  /// The same, for a file that only its owner may read.
+  [[nodiscard]] static Result<File> create_private(const std::filesystem::path& path);
+
+  [[nodiscard]] static Result<File> open_for_reading(const std::filesystem::path& path);
+
   File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
   File& operator=(File&& other) noexcept;
   ~File() { close(); }
 
   [[nodiscard]] Result<void> write_all(std::string_view bytes) const;
   [[nodiscard]] Result<std::string> read_to_end() const;
+
+  /// Reads the next bytes into `buffer` and returns them. None means the end.
+  [[nodiscard]] Result<std::string_view> read_block(std::span<char> buffer) const;
+
+  /// Returns once everything written is on the disk.
+  [[nodiscard]] Result<void> flush_to_disk() const;
+
   void close();
 
   [[nodiscard]] int descriptor() const { return descriptor_; }

@@ -213,9 +213,14 @@ bool same_origin(const Url& left, const Url& right) {
 
 }  // namespace
 
-HttpResult send_http(const HttpRequest& request, const HttpOptions& options) {
+Result<void> prepare_tls() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (initialised != CURLE_OK) return http_failure(Kind::setup, curl_easy_strerror(initialised));
+  if (initialised != CURLE_OK) return tl::unexpected(curl_easy_strerror(initialised));
+  return {};
+}
+
+HttpResult send_http(const HttpRequest& request, const HttpOptions& options) {
+  if (const auto ready = prepare_tls(); !ready) return http_failure(Kind::setup, ready.error());
   if (!std::ranges::all_of(request.headers, is_sendable)) {
     return http_failure(Kind::no_answer, "invalid request header");
   }

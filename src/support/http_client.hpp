@@ -84,6 +84,9 @@ struct HttpError {
 
 using HttpResult = tl::expected<HttpResponse, HttpError>;
 
+/// Sets up TLS, once for the process. `send_http` does so itself; this tells its failure from the others.
+[[nodiscard]] Result<void> prepare_tls();
+
 /// Blocks until the answer is complete. Any status is an answer. Safe to call from several threads.
 [[nodiscard]] HttpResult send_http(const HttpRequest& request, const HttpOptions& options = {});
 

@@ -1,11 +1,9 @@
 #include "services/core/files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <stdexcept>
 
 #include "platform/file.hpp"
+#include "platform/file_system.hpp"
 #include "support/crypto.hpp"
 
 namespace lumaquill::services {
@@ -13,22 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Writes the bytes, if any, and waits for the disk.
-Result<void> write_and_sync(const Result<platform::File>& file, std::string_view bytes = {}) {
-  RETURN_IF_FAILED(file);
-  RETURN_IF_FAILED(file->write_all(bytes));
-  if (::fsync(file->descriptor()) != 0) return failure("{}", platform::error_text(errno));
-  return {};
-}
-
-Result<platform::File> open_path(const fs::path& path, int flags) {
-  return platform::File::adopt(::open(path.c_str(), flags | O_CLOEXEC, S_IRUSR | S_IWUSR));
-}
-
 Result<void> replace_file(const fs::path& pending, const fs::path& file, std::string_view bytes) {
-  RETURN_IF_FAILED(write_and_sync(open_path(pending, O_WRONLY | O_CREAT | O_EXCL), bytes));
-  if (::rename(pending.c_str(), file.c_str()) != 0) return failure("{}", platform::error_text(errno));
-  return write_and_sync(open_path(file.parent_path(), O_RDONLY | O_DIRECTORY));
+  const auto output = platform::File::create_private(pending);
+  RETURN_IF_FAILED(output);
+  RETURN_IF_FAILED(output->write_all(bytes));
+  RETURN_IF_FAILED(output->flush_to_disk());
+  return platform::rename_durably(pending, file);
 }
 
 }  // namespace
@@ -42,7 +30,7 @@ void write_private_file(const fs::path& file, std::string_view bytes) {
   const auto pending = file.parent_path() / (".pending-" + random_uuid());
   const auto replaced = replace_file(pending, file, bytes);
   if (replaced) return;
-  ::unlink(pending.c_str());
+  std::ignore = platform::remove_file(pending);
   throw std::runtime_error(file.string() + ": " + replaced.error());
 }
 

@@ -39,7 +39,7 @@ void PageChannel::attach() {
 
 void PageChannel::invoke(const QString& call_id, const QString& command, const QString& arguments_json) {
   const auto answer = answer_to(call_id);
-  auto arguments = parse_json(arguments_json.toStdString());
+  auto arguments = parse_json(arguments_json.toStdString(), DuplicateKeys::refuse);
   if (!arguments) {
     return answer(
         failure("invalid arguments for command `{}`: {}", command.toStdString(), arguments.error()));
