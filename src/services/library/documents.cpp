@@ -1,8 +1,7 @@
 #include "services/library/endpoints.hpp"
-#include "services/library/library.hpp"
+#include "services/wordbooks/wordbooks.hpp"
 
-namespace lumaquill::services {
-namespace library {
+namespace lumaquill::services::library {
 namespace {
 
 constexpr std::size_t kLargestDocument = 8 << 20;
@@ -14,15 +13,12 @@ struct Place {
   std::string item_id;
 };
 
-/// The one rule on who reaches a document: each caller has only those that they uploaded.
+/// A document is its book's owner's, and is reached by whoever may read its revision.
 Place place_of(Call& call, const Fields& path) {
-  Place place{call.caller.id, path.uuid("revision"), path.has("item") ? path.uuid("item") : ""};
-  if (call.db.exists("SELECT 1 FROM library_deleted_wordbooks, json_each(revision_ids) WHERE user_id = ?1 "
-                     "AND value = ?2",
-                     {place.owner_id, place.revision_id})) {
-    throw not_found("词书已删除");
-  }
-  return place;
+  const auto revision_id = path.uuid("revision");
+  const auto owner_id = owner_of_readable_revision(call, revision_id);
+  if (!owner_id) throw not_found("词书已删除或无权读取");
+  return {*owner_id, revision_id, path.has("item") ? path.uuid("item") : ""};
 }
 
 Json read_document(Call& call, const Fields& path, const Fields&) {
@@ -36,6 +32,7 @@ Json read_document(Call& call, const Fields& path, const Fields&) {
 
 Json store_document(Call& call, const Fields& path, const Fields& body) {
   const auto place = place_of(call, path);
+  if (place.owner_id != call.caller.id) throw forbidden("只有词书的创建者可以修改资料");
   if (is_new_operation(call, body)) {
     call.db.execute(
         "INSERT OR REPLACE INTO library_documents VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -44,14 +41,25 @@ Json store_document(Call& call, const Fields& path, const Fields& body) {
   return read_document(call, path, body);
 }
 
-Json confirm_deletion(Call& call, const Fields& path, const Fields&) {
-  auto deletion = call.db.row(R"(
-    SELECT wordbook_id, user_id AS owner_id, revision_ids
+/// The receipt of a deletion, or null.
+Json deletion_of(Call& call, const std::string& wordbook_id) {
+  return call.db.row(R"(
+    SELECT wordbook_id, user_id AS owner_id, revision_ids, true AS "cleanup_complete:bool"
     FROM library_deleted_wordbooks WHERE user_id = ?1 AND wordbook_id = ?2)",
-                              {call.caller.id, path.uuid("id")});
-  if (deletion.is_null()) throw not_found("未找到这本词书");
-  deletion["cleanup_complete"] = true;
-  return deletion;
+                     {call.caller.id, wordbook_id});
+}
+
+Json delete_wordbook_and_documents(Call& call, const Fields& path, const Fields&) {
+  const auto wordbook_id = path.uuid("id");
+  if (auto earlier = deletion_of(call, wordbook_id); !earlier.is_null()) return earlier;
+
+  const auto revision_ids = delete_wordbook(call, wordbook_id);
+  call.db.execute(
+      "DELETE FROM library_documents WHERE user_id = ?1 AND revision_id IN (SELECT value FROM json_each(?2))",
+      {call.caller.id, revision_ids});
+  call.db.execute("INSERT INTO library_deleted_wordbooks VALUES (?1, ?2, ?3, ?4)",
+                  {call.caller.id, wordbook_id, revision_ids, call.now_iso()});
+  return deletion_of(call, wordbook_id);
 }
 
 /// A deletion is one transaction here, so none is ever left half done.
@@ -68,19 +76,8 @@ void register_documents(Registry& registry) {
   add_endpoint(registry, "GET", kItem, read_document);
   add_endpoint(registry, "PUT", kRevision, store_document).max_body_bytes = kLargestDocument;
   add_endpoint(registry, "PUT", kItem, store_document).max_body_bytes = kLargestItemDocument;
-  add_endpoint(registry, "POST", "/v1/user-wordbooks/{id}/delete", confirm_deletion);
+  add_endpoint(registry, "POST", "/v1/user-wordbooks/{id}/delete", delete_wordbook_and_documents);
   add_endpoint(registry, "GET", "/v1/user-wordbooks/deletions", list_unfinished_deletions);
 }
 
-}  // namespace library
-
-void forget_wordbook(Call& call, const std::string& wordbook_id,
-                     const std::vector<std::string>& revision_ids) {
-  call.db.execute(
-      "DELETE FROM library_documents WHERE user_id = ?1 AND revision_id IN (SELECT value FROM json_each(?2))",
-      {call.caller.id, revision_ids});
-  call.db.execute("INSERT INTO library_deleted_wordbooks VALUES (?1, ?2, ?3, ?4)",
-                  {call.caller.id, wordbook_id, revision_ids, call.now_iso()});
-}
-
-}  // namespace lumaquill::services
+}  // namespace lumaquill::services::library

@@ -1,7 +1,6 @@
-#include "services/library/library.hpp"
-
 #include "services/library/books.hpp"
 #include "services/support/access_table.hpp"
+#include "services/support/wordbooks.hpp"
 #include "support/crypto.hpp"
 
 namespace lumaquill::services {
@@ -12,10 +11,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::string kBook = "0b000000-0000-4000-8000-000000000001";
-const std::string kRevision = "0e000000-0000-4000-8000-000000000001";
 const std::string kReport = "0f000000-0000-4000-8000-000000000001";
 const std::string kBookPath = "/v1/wordbooks/" + kBook;
-const std::string kDocumentPath = "/v1/rich/" + kRevision;
 constexpr auto kMembership = "/v1/favorites/membership";
 constexpr auto kNote = "/v1/notes/item";
 
@@ -38,21 +35,12 @@ Json report() {
                {{"operation_id", kReport}, {"feedback_type", "other"}, {"word_snapshot", Json::object()}});
 }
 
-/// Stands where the word books' own deletion stands.
-Registry with_wordbook_deletion() {
-  auto registry = all_areas();
-  registry.rpcs.push_back({"delete_test_wordbook", Access::write, [](Call& call, const Fields&) {
-                             forget_wordbook(call, kBook, {kRevision});
-                             return Json();
-                           }});
-  return registry;
-}
-
 class Library : public ServicesTest {
  protected:
-  Library() : ServicesTest(with_wordbook_deletion()) {
-    write("POST", "/v1/wordbooks", operation({{"id", kBook}, {"name", "阅读"}}));
-  }
+  const SavedWordbook wordbook = create_wordbook(*this, owner);
+  const std::string document_path = "/v1/rich/" + wordbook.revision_id;
+
+  Library() { write("POST", "/v1/wordbooks", operation({{"id", kBook}, {"name", "阅读"}})); }
 
   Json write(const std::string& method, const std::string& path, const Json& body) {
     const auto reply = send(owner, method, path, body);
@@ -83,7 +71,7 @@ TEST_F(Library, IsPrivateEvenFromTeachersAndAdministrators) {
   write("PUT", kNote, about("apple", {{"text", "my note"}}));
   write("PUT", kBookPath + "/practice", operation({{"state", {{"phase", "QUESTION"}}}, {"revision", 0}}));
   write("PATCH", "/v1/settings", operation({{"rich_wordbook_prompt", "my prompt"}}));
-  write("PUT", kDocumentPath, operation({{"document", {{"title", "my document"}}}}));
+  write("PUT", document_path, operation({{"document", {{"title", "my document"}}}}));
   write("POST", "/v1/feedback", report());
 
   expect_access(
@@ -95,7 +83,7 @@ TEST_F(Library, IsPrivateEvenFromTeachersAndAdministrators) {
           {"GET", "/v1/notes", {}, {owner}, "my note"},
           {"GET", "/v1/notes/item?content_type=word&target_key=apple", {}, {owner}, "my note"},
           {"GET", "/v1/settings", {}, {owner}, "my prompt"},
-          {"GET", kDocumentPath, {}, {owner}, "my document"},
+          {"GET", document_path, {}, {owner}, "my document"},
           {"GET", "/v1/feedback", {}, {owner}, "misspelt"},
           {"GET", "/v1/admin/feedback", {}, {admin}, "misspelt"},
           {"GET", "/rest/v1/library_notes", {}, {}, "my note"},
@@ -123,7 +111,7 @@ TEST_F(Library, ARepeatedWriteDoesNotUndoALaterOne) {
            {"PUT", "/v1/wordbooks/default", operation({{"book_id", kBook}}),
             operation({{"book_id", system_book()}})},
            {"PATCH", "/v1/settings", prompt("first"), prompt("later")},
-           {"PUT", kDocumentPath, document(1), document(2)},
+           {"PUT", document_path, document(1), document(2)},
        }) {
     const auto earlier = write(method, path, first);
     const auto current = write(method, path, later);
@@ -213,16 +201,15 @@ TEST_F(Library, AReporterCannotSetWhatTheAdministratorDecides) {
 }
 
 TEST_F(Library, ADeletedWordbookLosesItsDocumentsAndTakesNoMore) {
-  const auto deletion = "/v1/user-wordbooks/" + kBook + "/delete";
+  const auto deletion = "/v1/user-wordbooks/" + wordbook.id + "/delete";
   const auto upload = [] { return operation({{"document", {{"title", "words"}}}}); };
-  write("PUT", kDocumentPath, upload());
-  write("PUT", kDocumentPath + "/items/" + random_uuid(), upload());
-  EXPECT_EQ(refusal("POST", deletion, Json::object()), "NOT_FOUND");
+  write("PUT", document_path, upload());
+  write("PUT", document_path + "/items/" + random_uuid(), upload());
 
-  rpc(owner, "delete_test_wordbook");
-  EXPECT_EQ(count("library_documents"), 0);
-  EXPECT_EQ(refusal("PUT", kDocumentPath, upload()), "NOT_FOUND");
-  EXPECT_THAT(write("POST", deletion, Json::object())["revision_ids"], ElementsAre(kRevision));
+  write("POST", deletion, Json::object());
+  EXPECT_EQ(count("library_documents") + count("user_wordbooks"), 0);
+  EXPECT_EQ(refusal("PUT", document_path, upload()), "NOT_FOUND");
+  EXPECT_THAT(write("POST", deletion, Json::object())["revision_ids"], ElementsAre(wordbook.revision_id));
   EXPECT_EQ(send(admin, "POST", deletion, Json::object()).status, 404);
 }
 

@@ -9,12 +9,15 @@ const PUBLISH = /rpc\/create_member_personal_wordbook/;
 const UPLOAD = /PUT \/v1\/rich\//;
 const document = { schema: 'lumaquill.personal-vocabulary.v1', entries: [{ word: 'apple' }] };
 
-/** An import whose word book the backend will make as `result`. */
+/** An import whose word book exists already, so that `result` is known: a repeated request gives the same. */
 async function prepareImport() {
   const device = await signUp();
-  const request = { requestId: randomUUID(), title: '水果', items: [{ input_text: 'apple' }] };
-  const result = { wordbook_id: randomUUID(), revision_id: randomUUID() };
-  device.network.answer(PUBLISH, result);
+  const request = {
+    requestId: randomUUID(),
+    title: '水果',
+    items: [{ input_text: 'apple', meaning_zh: '苹果' }],
+  };
+  const result = await device.otherDevice().cloud.createPersonalWordbook(request);
   const save = (changes) =>
     device.library.saveRichWordbook('createPersonalWordbook', { ...request, ...changes }, document);
   return { device, network: device.network, result, save };

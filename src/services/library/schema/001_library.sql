@@ -98,7 +98,7 @@ CREATE TABLE library_documents (
   PRIMARY KEY (user_id, revision_id, item_id)
 );
 
--- Kept so that a repeated deletion gets the same answer, and a late upload is refused.
+-- Kept so that a repeated deletion gets the same answer.
 CREATE TABLE library_deleted_wordbooks (
   user_id TEXT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
   wordbook_id TEXT NOT NULL,

@@ -83,7 +83,11 @@ export function wordbookCalls(cloud) {
 
     /** @type {(request: WordbookRequest, options?: CallOptions) => Promise<Row>} */
     async publishTeacherWordbookRevision(request, options) {
-      const body = { ...wordbookBody(request), p_wordbook_id: request.wordbookId };
+      const body = {
+        ...wordbookBody(request),
+        p_wordbook_id: request.wordbookId,
+        p_expected_revision_id: request.expectedRevisionId ?? undefined,
+      };
       return cloud.membershipRpc('publish_teacher_wordbook_revision', body, options);
     },
 
