@@ -6,6 +6,7 @@
 #include "services/core/failures.hpp"
 #include "services/core/throttle.hpp"
 #include "services/storage/storage.hpp"
+#include "services/wordbooks/wordbooks.hpp"
 #include "support/crypto.hpp"
 
 namespace lumaquill::services {
@@ -38,6 +39,7 @@ void delete_records(Call& call, const std::string& target) {
   Transaction transaction(call.db, Transaction::Kind::write);
   // The caller may have lost the right while the password was being checked.
   require_right_to_delete(authenticate(call, bearer_token(call.request)), target);
+  delete_wordbooks_of(call, target);
   if (call.db.execute("DELETE FROM accounts WHERE id = ?1", {target}) > 0) {
     call.db.execute("INSERT INTO account_deletions (id, deleted_account, created_at) VALUES (?1, ?2, ?3)",
                     {random_uuid(), target, call.now_iso()});

@@ -18,4 +18,7 @@ void register_wordbooks(Registry& registry);
 /// Deletes one of the caller's books with all that was learnt from it, and returns its revisions' ids.
 [[nodiscard]] std::vector<std::string> delete_wordbook(Call& call, const std::string& wordbook_id);
 
+/// Before an account is deleted, so that its students' devices learn that its books are gone.
+void delete_wordbooks_of(Call& call, const std::string& owner_id);
+
 }  // namespace lumaquill::services

@@ -51,7 +51,7 @@ class Learning : public ServicesTest {
   Learning() {
     sql(fmt::format(R"(
       INSERT INTO user_wordbooks (id, owner_id, title, created_at, updated_at) VALUES ('{0}', '{{owner}}', 'Mine', '{2}', '{2}');
-      INSERT INTO user_vocabulary_entries (id, owner_id, input_text, created_at) VALUES ('{1}', '{{owner}}', 'zork', '{2}'))",
+      INSERT INTO user_vocabulary_entries (id, wordbook_id, normalized_text, created_at) VALUES ('{1}', '{0}', 'zork', '{2}'))",
                     kBook, kEntry, kEarly));
   }
 

@@ -141,5 +141,32 @@ TEST_F(Wordbooks, AnArchivedBookIsNeitherRevisedNorAssignedUntilItIsRestored) {
   }
 }
 
+TEST_F(Wordbooks, DeletingABookTakesOnlyWhatWasLearntFromIt) {
+  const auto assigned = create_wordbook(*this, linked_teacher, {"apple"});
+  const auto own = create_wordbook(*this, owner, {"pear"});
+  rpc(linked_teacher, "assign_teacher_wordbook", assignment_request(assigned));
+  for (const auto& book : {assigned, own}) {
+    upsert(owner, "user_word_progress",
+           {{"user_id", "{owner}"},
+            {"word_id", book.items[0]["matched_word_id"]},
+            {"source_user_wordbook_id", book.id}});
+    rpc(owner, "apply_study_daily_increment",
+        {{"p_batch_id", random_uuid()},
+         {"p_study_date", "2026-03-02"},
+         {"p_delta", {{"study_seconds", 60}}},
+         {"p_book_delta", {{book.id, {{"study_seconds", 60}}}}}});
+  }
+
+  ASSERT_EQ(
+      send(linked_teacher, "POST", "/v1/user-wordbooks/" + assigned.id + "/delete", Json::object()).status,
+      200);
+  EXPECT_EQ(get(owner, "/rest/v1/user_word_progress?select=source_user_wordbook_id").json,
+            Json::array({{{"source_user_wordbook_id", own.id}}}));
+  EXPECT_EQ(db().value("SELECT study_seconds FROM study_daily"), 60);
+  EXPECT_EQ(count("user_wordbook_assignments"), 0);
+  EXPECT_NE(rpc(owner, "get_learning_history_reset").json["reset_at"], nullptr);
+  EXPECT_EQ(rpc(other_user, "get_learning_history_reset").json["reset_at"], nullptr);
+}
+
 }  // namespace
 }  // namespace lumaquill::services
