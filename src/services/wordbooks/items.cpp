@@ -52,7 +52,7 @@ Json read_user_wordbook_page(Call& call, const Fields& arguments) {
 Json get_unmatched_learning_items(Call& call, const Fields& arguments) {
   return call.db.rows(R"(
     SELECT user_entry_id, item.wordbook_id, revision_id, revision_item_id, display_text, meaning_zh, lexical_type,
-           correction_count, owner_id, audience, title_snapshot AS title, max(version_no) AS version_no
+           source_order, source_metadata, correction_count, owner_id, audience, title_snapshot AS title, max(version_no) AS version_no
     FROM user_wordbook_items AS item
     JOIN user_wordbook_revisions AS revision ON revision.id = revision_id
     JOIN user_wordbooks AS book ON book.id = item.wordbook_id
