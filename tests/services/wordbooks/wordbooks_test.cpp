@@ -41,6 +41,7 @@ TEST_F(Wordbooks, APreviewFindsTheOfficialItemOfEachText) {
   for (const auto& [input, status, display] : std::vector<Case>{
            {" Ａpple ", "exact", "apple"},
            {"students", "inflection", "student"},
+           {"life–style", "variant", "lifestyle"},
            {"Look  after", "phrase", "look after"},
            {"zorblat", "unmatched", nullptr},
            {"' OR 1 --", "unmatched", nullptr},
@@ -51,11 +52,8 @@ TEST_F(Wordbooks, APreviewFindsTheOfficialItemOfEachText) {
     EXPECT_EQ(row["matched_display"], display) << input;
   }
 
-  const Json texts = {{{"input_text", "saw"}}, {{"input_text", "apologise"}}, {{"input_text", "apologize"}}};
-  const auto rows = rpc(owner, "preview_user_vocabulary_matches", {{"p_items", texts}}).json["items"];
-  EXPECT_EQ(rows[0]["candidates"].back()["display_text"], "see");
-  EXPECT_THAT((std::vector{rows[1]["match_status"], rows[2]["match_status"]}),
-              ::testing::UnorderedElementsAre("exact", "variant"));
+  const auto both = rpc(owner, "preview_user_vocabulary_matches", {{"p_items", {{{"input_text", "saw"}}}}});
+  EXPECT_EQ(both.json["items"][0]["candidates"].back()["display_text"], "see");
 }
 
 TEST_F(Wordbooks, ItemsAreReadBackInOrderAndUnchanged) {
