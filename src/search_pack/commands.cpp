@@ -7,7 +7,7 @@
 #include "search_pack/install.hpp"
 #include "search_pack/pack_database.hpp"
 #include "search_pack/query.hpp"
-#include "search_pack/search_text.hpp"
+#include "support/search_text.hpp"
 #include "support/text.hpp"
 
 namespace lumaquill::search_pack {

@@ -7,9 +7,9 @@
 #include <unordered_set>
 
 #include "search_pack/pack_database.hpp"
-#include "search_pack/search_text.hpp"
 #include "search_pack/statements.hpp"
 #include "search_pack/typos.hpp"
+#include "support/search_text.hpp"
 #include "support/text.hpp"
 
 namespace lumaquill::search_pack {

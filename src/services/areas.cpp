@@ -2,6 +2,7 @@
 
 #include "services/accounts/accounts.hpp"
 #include "services/auth/auth.hpp"
+#include "services/dictionary/dictionary.hpp"
 #include "services/learning/learning.hpp"
 #include "services/lexicon/lexicon.hpp"
 #include "services/library/library.hpp"
@@ -14,9 +15,11 @@ Registry all_areas() {
   Registry registry;
   register_accounts(registry);
   register_auth(registry);
+  register_dictionary_search(registry);
   register_lexicon(registry);
   register_library(registry);
   register_learning(registry);
+  register_speech(registry);
   register_storage(registry);
   register_wordbooks(registry);
   return registry;

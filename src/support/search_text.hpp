@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumaquill::search_pack {
+namespace lumaquill {
 
 /// The form "nfkc-lower-space-v1", which the pack's normalised columns have too
 /// (content/build/lexicon/text.js).
@@ -12,4 +12,4 @@ namespace lumaquill::search_pack {
 /// One Chinese character is enough.
 [[nodiscard]] bool is_chinese_query(std::string_view query);
 
-}  // namespace lumaquill::search_pack
+}  // namespace lumaquill

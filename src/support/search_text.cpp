@@ -1,4 +1,4 @@
-#include "search_pack/search_text.hpp"
+#include "support/search_text.hpp"
 
 #include <unicode/uchar.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/text.hpp"
 
-namespace lumaquill::search_pack {
+namespace lumaquill {
 namespace {
 
 constexpr std::size_t kMaxInputCharacters = 512;
@@ -46,4 +46,4 @@ bool is_chinese_query(std::string_view query) {
   return std::ranges::any_of(to_code_points(query), is_ideograph);
 }
 
-}  // namespace lumaquill::search_pack
+}  // namespace lumaquill
