@@ -13,6 +13,8 @@ export const STYLESHEETS = [
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
   { name: 'account-ui.css', source: 'account/account.css' },
+  { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
+  { name: 'common-appendices.css', source: 'reference/common-appendices.css' },
 ];
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
@@ -45,7 +47,11 @@ export const SCRIPTS = [
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
   script('word-relations.js', 'dictionary/senses/word-relations.js', 'LumaquillWordRelations'),
   script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
+  script('word-notes-ui.js', 'notes/word-notes-ui.js', 'LumaquillWordNotes'),
+  script('word-note-controller.js', 'notes/word-note-controller.js', 'LumaquillWordNoteController'),
   script('display-settings.js', 'settings/display-settings.js', 'LumaquillDisplaySettings'),
+  script('common-appendices.js', 'reference/common-appendices.js', 'LumaquillCommonAppendices'),
+  script('book-source-materials.js', 'reference/book-source-materials.js', 'LumaquillBookSourceMaterials'),
 
   // Assistant
 

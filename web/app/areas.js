@@ -3,6 +3,8 @@ import { installAccount } from '../account/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installWordReference } from '../dictionary/area.js';
 import { installHome } from '../home/area.js';
+import { installNotes } from '../notes/area.js';
+import { installReference } from '../reference/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
 import { installStudyLists } from '../study/lists/area.js';
@@ -17,4 +19,6 @@ export const AREAS = [
   installWordReference,
   installStudy,
   installStudyLists,
+  installReference,
+  installNotes,
 ];

@@ -3,11 +3,12 @@
  * ends here as a failure to parse.
  * @param {string} name
  * @param {string} failureMessage
+ * @param {RequestInit} [init]
  * @returns {Promise<any>}
  */
-export async function readDataFile(name, failureMessage) {
+export async function readDataFile(name, failureMessage, init) {
   try {
-    const response = await fetch(`/${name}`);
+    const response = await fetch(`/${name}`, init);
     if (!response.ok) throw new Error(`HTTP ${response.status}`);
     return await response.json();
   } catch (cause) {

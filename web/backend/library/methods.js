@@ -8,7 +8,7 @@ import * as favorites from './favorites.js';
 import * as feedback from './feedback.js';
 import { saveRichWordbook } from './imports.js';
 import { hasLegacyFavoriteMigration, importLegacyFavorites } from './migration.js';
-import { getNote, listNotes, saveNote } from './notes.js';
+import { discardUnsentNote, getNote, listNotes, saveNote } from './notes.js';
 import { getPractice, prefetchPractice, savePractice, savePracticeLocally } from './practice.js';
 import { getSettings, patchSettings } from './settings.js';
 
@@ -59,6 +59,7 @@ export function writingMethods(signedIn) {
     listWordNotes: signedIn(listNotes),
     getWordNote: signedIn(getNote),
     saveWordNote: signedIn(saveNote),
+    discardUnsentWordNote: signedIn(discardUnsentNote),
     getSettings: signedIn(getSettings),
     patchSettings: signedIn(patchSettings),
     submitFeedback: signedIn(feedback.submitFeedback),

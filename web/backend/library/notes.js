@@ -86,6 +86,22 @@ export async function saveNote(account, item, text, { version, background } = {}
 }
 
 /**
+ * Gives up a text that the service did not take for the service's own, without a request.
+ * @param {Account} account
+ * @param {Row} item
+ */
+export function discardUnsentNote(account, item) {
+  const target = targetOf(item);
+  const id = noteId(target);
+  return account.inTurn(async () => {
+    const note = noteOf(await account.largeRecord(id));
+    if (!note.conflict && !note.unsynced) return note;
+    const data = { ...target, ...labelsOf(note), text: '', version: null, ...note.remote };
+    return commitNote(account, target, { records: [{ id, data }], delivered: await account.entriesOf(id) });
+  });
+}
+
+/**
  * @param {Account} account
  * @param {Row} fields
  * @param {string | null | undefined} version

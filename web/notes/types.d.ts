@@ -1,0 +1,3 @@
+interface App {
+  wordNotes: ReturnType<typeof LumaquillWordNoteController.create>;
+}

@@ -1,0 +1,4 @@
+interface App {
+  appendices: ReturnType<typeof LumaquillCommonAppendices.create>;
+  sourceMaterials: ReturnType<typeof LumaquillBookSourceMaterials.create>;
+}
