@@ -20,4 +20,5 @@ export {
   sectionHeading,
 } from './layout.js';
 export { listGroup, listRow, pager, table } from './lists.js';
+export { meaningMarkup, meaningRows } from './meanings.js';
 export { sheet } from './sheet.js';

@@ -37,3 +37,14 @@ export {
   sessionRemaining,
   sessionTaskProgress,
 } from './session.js';
+export {
+  coreMeaning,
+  meaningLines as meaningGroups,
+  meaningLines as meaningParts,
+  partOfSpeech,
+  representativeMeaning,
+} from '../../lib/meanings.js';
+export { meaningsConflict, synonymMeaningsConflict } from './meaning-conflicts.js';
+export { confusionStatAfter, personalizedDistractorSignal } from './personal-signal.js';
+export { generateQuestion } from './question.js';
+export { spellingSimilarity } from './spelling.js';
