@@ -148,7 +148,9 @@ export function representativeMeaning(item, maxLines = 2, maxSenses = 4) {
 
   const shown = entries.slice(0, Math.max(1, maxLines));
   const perLine = Math.max(1, Math.floor(maxSenses / shown.length));
-  const text = shown.map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine) })).join('\n');
+  const text = shown
+    .map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine) }))
+    .join('\n');
   const shortened = shown.length < entries.length || shown.some(({ senses }) => senses.length > perLine);
   return shortened ? `${text.replace(/(\.\.\.|…)$/, '')}...` : text;
 }
@@ -160,7 +162,10 @@ export function representativeMeaning(item, maxLines = 2, maxSenses = 4) {
  */
 function spread(values, count) {
   if (values.length <= count || count === 1) return values.slice(0, count);
-  return Array.from({ length: count }, (_, index) => values[Math.round((index * (values.length - 1)) / (count - 1))]);
+  return Array.from(
+    { length: count },
+    (_, index) => values[Math.round((index * (values.length - 1)) / (count - 1))],
+  );
 }
 
 /**

@@ -73,7 +73,8 @@ export function rankCandidates(target, pool, direction, options) {
    */
   function rate(profile, index) {
     const [relation, stat] = [relationOf(profile), statOf(profile)];
-    const signal = relation || stat ? personalizedDistractorSignal(relation, stat, direction, now) : NO_SIGNAL;
+    const signal =
+      relation || stat ? personalizedDistractorSignal(relation, stat, direction, now) : NO_SIGNAL;
     const confusable = easilyConfused.has(profile.key);
     const spelling = lookAlikeScore(target.letters, profile.letters);
     const sameClass = Boolean(target.partOfSpeech) && profile.partOfSpeech === target.partOfSpeech;

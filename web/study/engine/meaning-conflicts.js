@@ -1,6 +1,12 @@
 // Whether a wrong option would be a right answer too.
 import { keyOf } from '../../lib/items.js';
-import { bareText, labelOfPartOfSpeech, meaningEntries, senseKey, wordClassesOf } from '../../lib/meanings.js';
+import {
+  bareText,
+  labelOfPartOfSpeech,
+  meaningEntries,
+  senseKey,
+  wordClassesOf,
+} from '../../lib/meanings.js';
 
 /** @import { Meaningful } from '../../lib/meanings.js' */
 
@@ -115,7 +121,9 @@ export function synonymMeaningsConflict(target, candidate, groups = []) {
   const word = plain(candidate.word ?? candidate.lemma);
   return groups.some(({ meaning, partOfSpeech, items }) => {
     const wordClasses = classesOf(labelOfPartOfSpeech(partOfSpeech));
-    const listed = items.some((item) => plain(item.word) === word && hasSense(candidate, item.meaning, wordClasses));
+    const listed = items.some(
+      (item) => plain(item.word) === word && hasSense(candidate, item.meaning, wordClasses),
+    );
     return listed && hasSense(target, meaning, wordClasses);
   });
 }
@@ -141,7 +149,9 @@ function hasSense(item, meaning, wordClasses) {
  */
 export function labelsAreAmbiguous(first, second) {
   const [shorter, longer] = byLength(bareText(first), bareText(second));
-  return !shorter || shorter === longer || (shorter.length >= MIN_CONTAINED_LABEL && longer.includes(shorter));
+  return (
+    !shorter || shorter === longer || (shorter.length >= MIN_CONTAINED_LABEL && longer.includes(shorter))
+  );
 }
 
 /**

@@ -43,7 +43,8 @@ export function generateQuestion(item, pool, direction, options = {}) {
     throw new Error(target.type === 'phrase' ? '当前词组缺少可用于出题的内容' : '当前词缺少可用于出题的内容');
   }
 
-  const personalised = target.type === 'word' && Boolean(options.confusionRelations ?? options.personalConfusionStats);
+  const personalised =
+    target.type === 'word' && Boolean(options.confusionRelations ?? options.personalConfusionStats);
   const ranked = rankCandidates(target, pool, direction, { ...options, personalised, random });
   const wanted = personalised ? PERSONALISED_SHORTLIST : DISTRACTORS;
   const safe = unambiguous(target, ranked, { direction, wanted, synonymGroups: options.synonymGroups });
@@ -114,7 +115,12 @@ function draw(shortlist, explorationRate, random) {
     const weights = left.map(drawWeight);
     let point = random() * weights.reduce((sum, weight) => sum + weight);
     // Rounding may leave the point just past the end: -1 then takes the last one.
-    drawn.push(...left.splice(weights.findIndex((weight) => (point -= weight) < 0), 1));
+    drawn.push(
+      ...left.splice(
+        weights.findIndex((weight) => (point -= weight) < 0),
+        1,
+      ),
+    );
   }
   return drawn;
 }

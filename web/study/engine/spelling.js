@@ -62,6 +62,7 @@ function similarity(a, b) {
 
 /** @type {Measure} Levenshtein's. */
 function editDistance(a, b) {
+  /** @type {number[]} */
   const row = [];
   for (let j = 0; j <= b.length; j += 1) row.push(j);
   for (let i = 1; i <= a.length; i += 1) {
