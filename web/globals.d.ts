@@ -12,6 +12,9 @@ declare var LumaquillBookSourceMaterials: typeof import('./reference/book-source
 declare var LumaquillWordNotes: typeof import('./notes/word-notes-ui.js');
 declare var LumaquillWordNoteController: typeof import('./notes/word-note-controller.js');
 declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
+declare var LumaquillItemStudyView: typeof import('./study/detail/view.js');
+declare var LumaquillStudyDistinction: typeof import('./study/distinction/index.js');
+declare var LumaquillStudyDistinctionController: typeof import('./study/distinction/controller.js');
 declare var LumaquillLearningEngine: typeof import('./study/engine/index.js');
 declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
 declare var LumaquillViewState: typeof import('./app/routes/view-state.js');

@@ -46,12 +46,19 @@ export const SCRIPTS = [
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
   script('word-relations.js', 'dictionary/senses/word-relations.js', 'LumaquillWordRelations'),
+  script('study-distinction.js', 'study/distinction/index.js', 'LumaquillStudyDistinction'),
+  script(
+    'study-distinction-controller.js',
+    'study/distinction/controller.js',
+    'LumaquillStudyDistinctionController',
+  ),
   script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
   script('word-notes-ui.js', 'notes/word-notes-ui.js', 'LumaquillWordNotes'),
   script('word-note-controller.js', 'notes/word-note-controller.js', 'LumaquillWordNoteController'),
   script('display-settings.js', 'settings/display-settings.js', 'LumaquillDisplaySettings'),
   script('common-appendices.js', 'reference/common-appendices.js', 'LumaquillCommonAppendices'),
   script('book-source-materials.js', 'reference/book-source-materials.js', 'LumaquillBookSourceMaterials'),
+  script('item-study-view.js', 'study/detail/view.js', 'LumaquillItemStudyView'),
 
   // Assistant
 

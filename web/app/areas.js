@@ -8,6 +8,7 @@ import { installReference } from '../reference/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
 import { installStudyLists } from '../study/lists/area.js';
+import { installStudySessions } from '../study/session/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
@@ -21,4 +22,5 @@ export const AREAS = [
   installStudyLists,
   installReference,
   installNotes,
+  installStudySessions,
 ];

@@ -149,10 +149,15 @@ export function representativeMeaning(item, maxLines = 2, maxSenses = 4) {
   const shown = entries.slice(0, Math.max(1, maxLines));
   const perLine = Math.max(1, Math.floor(maxSenses / shown.length));
   const text = shown
-    .map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine) }))
+    .map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine).map(unmarked) }))
     .join('\n');
   const shortened = shown.length < entries.length || shown.some(({ senses }) => senses.length > perLine);
   return shortened ? `${text.replace(/(\.\.\.|…)$/, '')}...` : text;
+}
+
+/** @param {string} sense Among ordinary senses, the marker would seem to cover them all. */
+function unmarked(sense) {
+  return sense.replace(RARE_MARKER, '');
 }
 
 /**

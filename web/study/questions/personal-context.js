@@ -46,7 +46,8 @@ export function createPersonalContext(app, engine) {
     try {
       const answer = await app.cloud.getPersonalizedDistractorContext(ids);
       if (!isCurrent()) return;
-      for (const target of Array.isArray(answer) ? answer : answer.targets) accept(target, answer.generated_at);
+      for (const target of Array.isArray(answer) ? answer : answer.targets)
+        accept(target, answer.generated_at);
     } catch (error) {
       console.warn('Personal distractors unavailable', error);
       if (isCurrent()) ids.forEach((id) => requested.delete(id));
@@ -83,7 +84,10 @@ export function createPersonalContext(app, engine) {
   function applyLocalConfusionAnswer(targetId, direction, presentedIds, chosenId, correct, now) {
     const { stats } = contextOf(targetId, direction);
     for (const id of unique(presentedIds).filter((presented) => presented !== targetId))
-      stats.set(id, engine.confusionStatAfter(stats.get(id), { direction, correct, chosen: id === chosenId, now }));
+      stats.set(
+        id,
+        engine.confusionStatAfter(stats.get(id), { direction, correct, chosen: id === chosenId, now }),
+      );
   }
 
   return {

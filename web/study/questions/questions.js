@@ -29,17 +29,22 @@ export function createQuestions(app, engine) {
     if (!target) throw new Error('当前词缺少可用于出题的内容');
     const key = [contentType, contentId, direction].join(':');
     const { relations, stats } = personal.contextOf(contentId, direction);
-    const generated = engine.generateQuestion(target, studyQuestionPool(target, direction, session), direction, {
-      synonymGroups: synonymGroupsOf(target),
-      excludedDistractorIds: session.distinctionExcluded?.[key],
-      previousDistractorIds: session.previousDistractors[key],
-      confusionWords: app.confusionData.confusionWordsFor(target),
-      confusionRelations: new Map([...app.confusionData.staticRelationsFor(target), ...relations]),
-      personalConfusionStats: stats,
-      explorationRate: EXPLORATION_RATE,
-      now: Date.now(),
-      random: engine.seededRandom([session.sessionId, itemId, OPTION_GENERATOR_VERSION].join(':')),
-    });
+    const generated = engine.generateQuestion(
+      target,
+      studyQuestionPool(target, direction, session),
+      direction,
+      {
+        synonymGroups: synonymGroupsOf(target),
+        excludedDistractorIds: session.distinctionExcluded?.[key],
+        previousDistractorIds: session.previousDistractors[key],
+        confusionWords: app.confusionLibrary.wordsConfusedWith(target.word),
+        confusionRelations: new Map([...app.confusionLibrary.staticRelations(target.word), ...relations]),
+        personalConfusionStats: stats,
+        explorationRate: EXPLORATION_RATE,
+        now: Date.now(),
+        random: engine.seededRandom([session.sessionId, itemId, OPTION_GENERATOR_VERSION].join(':')),
+      },
+    );
     session.previousDistractors[key] = generated.distractorIds;
     return ((session.preGeneratedQuestions ??= {})[itemId] = studyQuestion(queueItem, generated));
   }
@@ -68,7 +73,7 @@ export function createQuestions(app, engine) {
    * @returns {import('../engine/meaning-conflicts.js').SynonymGroup[]}
    */
   function synonymGroupsOf(item) {
-    return item ? [] : [];
+    return LumaquillWordRelations.getEntry(app.wordRelations.view().data, item)?.synonyms ?? [];
   }
 
   /**
@@ -82,7 +87,10 @@ export function createQuestions(app, engine) {
     const target = app.study.studyContentById('word', question.targetWordId);
     const other = app.study.studyContentById(option.contentType, option.wordId);
     if (!target || !other) return false;
-    return engine.meaningsConflict(target, other, true) || engine.synonymMeaningsConflict(target, other, synonymGroupsOf(target));
+    return (
+      engine.meaningsConflict(target, other, true) ||
+      engine.synonymMeaningsConflict(target, other, synonymGroupsOf(target))
+    );
   }
 
   /**
@@ -116,13 +124,34 @@ export function createQuestions(app, engine) {
     const { contentType, targetWordId, direction, distractorWordIds } = question;
     const correct = isCorrectOption(question, chosen);
     if (contentType === 'word')
-      personal.applyLocalConfusionAnswer(targetWordId, direction, distractorWordIds, chosen.wordId, correct, now);
+      personal.applyLocalConfusionAnswer(
+        targetWordId,
+        direction,
+        distractorWordIds,
+        chosen.wordId,
+        correct,
+        now,
+      );
     dropPreparedQuestions();
   }
 
   /** @returns {Promise<unknown>} Never rejects. */
   function loadReferenceData() {
-    return app.confusionData.loadEasyConfusionLibrary();
+    const firstLoad = app.wordRelations.view().status !== 'ready';
+    const relations = app.wordRelations.load().then(() => firstLoad && reconsiderQuestion());
+    return Promise.all([app.confusionLibrary.load(), relations]);
+  }
+
+  /** The synonyms have come after the question on screen was made. */
+  function reconsiderQuestion() {
+    const { study, route } = app.state;
+    const { question } = study;
+    if (app.learning.committing || app.study.borrower()) return;
+    dropPreparedQuestions();
+    if (study.phase !== 'QUESTION' || !question?.options.some((option) => isAlsoRight(question, option)))
+      return;
+    study.question = null;
+    if (route === 'study') app.render();
   }
 
   app.on.accountReset.add(personal.reset);

@@ -8,7 +8,9 @@ export const OPTION_GENERATOR_VERSION = 'v17-basic-sense-distractors-1';
  * @returns {StudyQuestion}
  */
 export function studyQuestion({ itemId, contentType, contentId }, generated) {
-  const distractorWords = generated.options.filter((option) => !option.correct && option.contentType === 'word');
+  const distractorWords = generated.options.filter(
+    (option) => !option.correct && option.contentType === 'word',
+  );
   return {
     itemId,
     contentType,

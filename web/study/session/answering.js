@@ -68,7 +68,7 @@ export function createAnswering(app, engine) {
       app.studyScreen.markChoice(question, feedback);
       await yieldStudyFeedbackFrame();
       const { study } = app.state;
-      const [{ session }, queueItem, item] = [study, queueItemOf(study), app.study.currentStudyContent()];
+      const [{ session }, queueItem, item] = [study, queueItemOf(study), app.study.currentItem()];
       if (!isSameAccount() || study.question !== question || !session || !queueItem || !item) return;
       const answer = { session, queueItem, item, question, option, feedback, now: Date.now() };
       await (session.mode === 'book-review' ? answerInRound(study, answer) : schedule(study, answer));

@@ -57,6 +57,6 @@ export function createSessionContent(app) {
     /** @returns {QueueItem | null} */
     currentStudyItem: () => queueItemOf(app.state.study),
     /** @returns {StudyItem | null} */
-    currentStudyContent: () => studyContentForQueueItem(queueItemOf(app.state.study)),
+    currentItem: () => studyContentForQueueItem(queueItemOf(app.state.study)),
   };
 }

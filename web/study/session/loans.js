@@ -48,7 +48,9 @@ export function createLoans(app) {
   app.studyTime.suspended.add(() => loan);
   app.studyDay.postponed.add(() => loan);
   app.on.navigating.add(({ to }) => to !== 'study' && endLoan());
-  app.on.storing.add((draft) => loan && Object.assign(draft, { study: loan.own, route: loan.borrower.route }));
+  app.on.storing.add(
+    (draft) => loan && Object.assign(draft, { study: loan.own, route: loan.borrower.route }),
+  );
   app.on.accountReset.add(() => {
     const borrower = loan?.borrower;
     loan = null;

@@ -5,7 +5,7 @@ import { resetQuestion } from './study-state.js';
 /**
  * @typedef {object} PreviewOptions
  * @property {boolean} [fromLookup] the next hit of the same lookup replaces this preview instead of covering it
- * @property {() => void} [onReturn] reopens whatever the preview was opened from
+ * @property {() => void} [reopen] reopens whatever the preview was opened from
  *
  * @typedef {PreviewOptions & {
  *   id: string, route: string, studentId: string | null, scrollY: number, study: StudyState, isCurrent: () => boolean
@@ -90,7 +90,7 @@ export function createPreviews(app, engine) {
     app.state.ui.studentId = frame.studentId;
     app.navigateTo(frame.route, { recordParent: false });
     window.scrollTo(0, frame.scrollY);
-    frame.onReturn?.();
+    frame.reopen?.();
   }
 
   /** @returns {void} Puts back what the first preview covered, without going anywhere. */
@@ -142,7 +142,9 @@ export function createPreviews(app, engine) {
   });
   app.studyDay.postponed.add(isShowing);
   app.on.navigating.add(({ to }) => to !== 'study' && closePreviews());
-  app.on.storing.add((draft) => frames.length && Object.assign(draft, { study: frames[0].study, route: frames[0].route }));
+  app.on.storing.add(
+    (draft) => frames.length && Object.assign(draft, { study: frames[0].study, route: frames[0].route }),
+  );
   app.on.accountReset.add(() => {
     frames = [];
     remembered.clear();

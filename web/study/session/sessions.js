@@ -33,14 +33,16 @@ export function createSessions(app, engine) {
     if (study.session?.mode === 'book-review') dropPassedItems(study.session);
 
     const { session } = study;
-    if (force || !session || !fits(session, mode) || !isUpToDate(session, task)) return build(mode, items, task);
+    if (force || !session || !fits(session, mode) || !isUpToDate(session, task))
+      return build(mode, items, task);
     // While an answer is on show the queue is not checked, so the check stays owed.
     if (!session.pendingAdvance) session.newValidationRevision = session.reviewValidationRevision = revision;
     if (session.optionGeneratorVersion !== OPTION_GENERATOR_VERSION) {
       const fresh = { preGeneratedQuestions: {}, previousDistractors: {} };
       Object.assign(session, fresh, { optionGeneratorVersion: OPTION_GENERATOR_VERSION });
     }
-    if (mode === 'review' && session.reviewTaskTarget == null) adoptReviewRound(session, task ?? app.plan.todayTaskMetrics());
+    if (mode === 'review' && session.reviewTaskTarget == null)
+      adoptReviewRound(session, task ?? app.plan.todayTaskMetrics());
     return session;
   }
 
@@ -73,7 +75,8 @@ export function createSessions(app, engine) {
     }
     if (session.mode !== 'new' || (onScreen && session.pendingAdvance)) return true;
     // A queue that has run out is checked again: a word marked as mastered has given its place to another.
-    const checked = onScreen && session.newValidationRevision === revision && engine.sessionRemaining(session) > 0;
+    const checked =
+      onScreen && session.newValidationRevision === revision && engine.sessionRemaining(session) > 0;
     return checked || matchesTodaysItems(session);
   }
 
@@ -100,7 +103,9 @@ export function createSessions(app, engine) {
    */
   function matchesTodaysItems(session) {
     const passes = new Map(
-      app.plan.todayNewWords().map((item) => [studyItemCacheKey(item), engine.nextIncompletePass(app.progress.progressFor(item))]),
+      app.plan
+        .todayNewWords()
+        .map((item) => [studyItemCacheKey(item), engine.nextIncompletePass(app.progress.progressFor(item))]),
     );
     const tail = unansweredTail(session);
     const asksNextPasses = tail.every((item) => passes.get(studyItemCacheKey(item)) === item.passNumber);
@@ -139,7 +144,8 @@ export function createSessions(app, engine) {
       distinctionExcluded: {},
     };
     if (mode === 'book-review') session.bookReviewRoundId = app.study.bookReview?.roundId();
-    if (mode === 'review') Object.assign(session, beginReviewRound(session, study.session, task ?? app.plan.todayTaskMetrics()));
+    if (mode === 'review')
+      Object.assign(session, beginReviewRound(session, study.session, task ?? app.plan.todayTaskMetrics()));
 
     Object.assign(study, { session, filter: mode, undo: null });
     resetQuestion(study);
@@ -152,7 +158,9 @@ export function createSessions(app, engine) {
    * @returns {StudyItem[]}
    */
   function queueFor(mode) {
-    return mode === 'book-review' ? (app.study.bookReview?.openItems() ?? []) : app.plan.studyQueueForMode(mode);
+    return mode === 'book-review'
+      ? (app.study.bookReview?.openItems() ?? [])
+      : app.plan.studyQueueForMode(mode);
   }
 
   /**
@@ -179,7 +187,9 @@ export function createSessions(app, engine) {
     if (!session.pendingAdvance && open[0] !== tail[0]) resetQuestion(app.state.study);
   }
 
-  app.marks.masteryChanged.add(({ mastered, advance }) => mastered && dropMasteredItems({ dropAnswered: advance }));
+  app.marks.masteryChanged.add(
+    ({ mastered, advance }) => mastered && dropMasteredItems({ dropAnswered: advance }),
+  );
 
   return {
     ensureStudySession,

@@ -47,9 +47,11 @@ export function createStarter(app) {
     const referenceData = app.questions.loadReferenceData();
     starting.emit(mode);
 
-    const resuming = app.study.canResume(mode) && (!items || (mode === 'book-review' && areStillQueued(items)));
+    const resuming =
+      app.study.canResume(mode) && (!items || (mode === 'book-review' && areStillQueued(items)));
     if (!items && (!resuming || isDueMode(mode))) await warmUp(mode);
-    const asksWords = (items ?? app.book.words()).some(({ contentType }) => contentType === 'word') || mode !== 'new';
+    const asksWords =
+      (items ?? app.book.words()).some(({ contentType }) => contentType === 'word') || mode !== 'new';
     if (asksWords && mode !== 'book-review') await Promise.race([referenceData, delay(REFERENCE_WAIT_MS)]);
     if (!isCurrent()) return false;
 
@@ -104,7 +106,11 @@ export function createStarter(app) {
   function withOptions(items) {
     /** @param {ContentType} type */
     const count = (type) => app.studyItems.loadedItems(type).length;
-    const available = { word: count('word'), phrase: count('phrase'), unmatched: count('unmatched') + count('word') };
+    const available = {
+      word: count('word'),
+      phrase: count('phrase'),
+      unmatched: count('unmatched') + count('word'),
+    };
     return items.filter(({ contentType }) => available[contentType] >= MIN_ITEMS_FOR_A_QUESTION);
   }
 

@@ -62,7 +62,7 @@ export function createSteps(app, engine) {
     if (study.previewOnly) return app.study.leaveStudyPreview();
     const borrower = app.study.borrower();
     if (borrower) return borrower.advance();
-    moveOn(study, app.study.currentStudyContent());
+    moveOn(study, app.study.currentItem());
     return show();
   }
 
@@ -95,7 +95,7 @@ export function createSteps(app, engine) {
 
   /** @returns {unknown} */
   function toggleCurrentMastered() {
-    const item = app.study.currentStudyContent();
+    const item = app.study.currentItem();
     if (!item || app.learning.committing) return;
     const borrower = app.study.borrower();
     if (borrower) return borrower.master(item, !borrower.isMastered(item));

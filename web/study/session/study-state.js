@@ -38,7 +38,9 @@ export function optionIdentity({ contentType, wordId }) {
  * @param {string} [contentType]
  */
 export function findOption(question, id, contentType) {
-  return question?.options.find((option) => option.wordId === id && option.contentType === (contentType ?? option.contentType));
+  return question?.options.find(
+    (option) => option.wordId === id && option.contentType === (contentType ?? option.contentType),
+  );
 }
 
 /**
@@ -100,7 +102,10 @@ export function removeFromSession(study, unwanted, { dropAnswered = false } = {}
   if (session.reviewTaskTarget != null) {
     session.reviewTaskTarget = Math.max(0, session.reviewTaskTarget - (planned - session.taskItemIds.length));
     session.reviewTaskCompletedIds = session.reviewTaskCompletedIds?.filter(stays);
-    session.reviewTaskCompletedCount = Math.min(session.reviewTaskTarget, session.reviewTaskCompletedCount ?? 0);
+    session.reviewTaskCompletedCount = Math.min(
+      session.reviewTaskTarget,
+      session.reviewTaskCompletedCount ?? 0,
+    );
   }
 
   if (current && goes(current)) {

@@ -29,10 +29,15 @@ export function createWarmups(app) {
    */
   function startStudyWarmup(mode) {
     const { reviewHistoryDays } = app.state.settings;
-    const key = [mode, app.book.currentStudyContextKey(), reviewHistoryDays, app.study.progressRevision()].join();
+    const key = [
+      mode,
+      app.book.currentStudyContextKey(),
+      reviewHistoryDays,
+      app.study.progressRevision(),
+    ].join();
     return shared(running, key, async () => {
       const items = await itemsFor(mode);
-      app.confusionData.loadEasyConfusionLibrary();
+      app.confusionLibrary.load();
       app.questions.personal.warmPersonalizedDistractorContext(items);
       return items;
     });
@@ -43,8 +48,10 @@ export function createWarmups(app) {
    * @returns {Promise<StudyItem[]>}
    */
   async function itemsFor(mode) {
-    if (mode === 'review' || mode === 'history') return app.studyItems.warmDueStudyItems({ history: mode === 'history' });
-    if (mode === 'weak') await app.studyItems.hydrateProgressStudyItems(app.progress.allWeakProgressEntries());
+    if (mode === 'review' || mode === 'history')
+      return app.studyItems.warmDueStudyItems({ history: mode === 'history' });
+    if (mode === 'weak')
+      await app.studyItems.hydrateProgressStudyItems(app.progress.allWeakProgressEntries());
     const items = app.plan.studyQueueForMode(mode);
     // The first question does not need them, so a slow server must not hold it up.
     app.wordDetails.warmWordStudyDetails(items.slice(0, DETAILS_WARMED));
@@ -63,7 +70,9 @@ export function createWarmups(app) {
 
   /** @returns {StudyItem[]} */
   function nextWords() {
-    const due = app.progress.allDueProgressEntries().flatMap(({ identity }) => app.book.itemByIdentity(identity) ?? []);
+    const due = app.progress
+      .allDueProgressEntries()
+      .flatMap(({ identity }) => app.book.itemByIdentity(identity) ?? []);
     const words = new Map(due.slice(0, DETAILS_WARMED).map((item) => [studyItemCacheKey(item), item]));
     for (const item of app.book.words()) {
       if (words.size >= DETAILS_WARMED) break;
@@ -75,13 +84,20 @@ export function createWarmups(app) {
   /** Loads the first weak and the first due items while the learner looks at the home page. */
   async function scheduleStudyWarmups() {
     const [isLatest, sameAccount] = [sliceRuns.begin(), app.fence()];
-    const isWanted = () => isLatest() && sameAccount() && app.state.route === 'home' && !document.hidden && !isOverlayOpen();
+    const isWanted = () =>
+      isLatest() && sameAccount() && app.state.route === 'home' && !document.hidden && !isOverlayOpen();
     await delay(SLICES_DELAY_MS);
     if (!isWanted()) return;
-    const key = [app.book.currentStudyContextKey(), app.catalog.contentVersion('word'), Object.keys(app.state.progress).length].join();
+    const key = [
+      app.book.currentStudyContextKey(),
+      app.catalog.contentVersion('word'),
+      Object.keys(app.state.progress).length,
+    ].join();
     if (key === warmedSlicesKey) return;
 
-    await app.studyItems.hydrateProgressStudyItems(app.progress.allWeakProgressEntries().slice(0, SLICE_SIZE));
+    await app.studyItems.hydrateProgressStudyItems(
+      app.progress.allWeakProgressEntries().slice(0, SLICE_SIZE),
+    );
     await delay(SLICE_GAP_MS);
     if (!isWanted()) return;
     await app.studyItems.warmDueStudyItems({ limit: SLICE_SIZE });

@@ -1,7 +1,7 @@
 import { Signal } from '../../app/hooks.js';
 import { readDataFile } from '../../lib/data-files.js';
 import { errorMessage, warn } from '../../lib/errors.js';
-import { keyOf, wordKeyOf } from '../../lib/items.js';
+import { keyOf } from '../../lib/items.js';
 
 /** @import { ConfusionRelation } from '../engine/personal-signal.js' */
 
@@ -20,7 +20,7 @@ import { keyOf, wordKeyOf } from '../../lib/items.js';
 const READ_FAILED = '易错辨析题库读取失败';
 
 /** The shipped data on which words are easily confused, for distractors, distinctions and confusion practice. */
-export function createConfusionData() {
+export function createConfusionLibrary() {
   /** Loading has ended, well or not. */
   const changed = new Signal();
   const library = {
@@ -35,17 +35,20 @@ export function createConfusionData() {
   /** @type {Promise<void> | null} */
   let loading = null;
 
-  /** Never rejects: a failure is kept in `library.error`, and the next call tries again. */
-  function loadEasyConfusionLibrary() {
-    return (loading ??= load());
+  /** Never rejects: a failure is the view's `error`, and the next call tries again. */
+  function load(force = false) {
+    if (force && !library.loading) loading = null;
+    return (loading ??= read());
   }
 
-  async function load() {
+  async function read() {
     Object.assign(library, { loading: true, error: '' });
     try {
       const [file, relations] = await Promise.all([
         readDataFile('easy_confusion_questions.json', READ_FAILED),
-        readDataFile('confusion_distractor_index.json', READ_FAILED).catch(warn('Confusion index unavailable')),
+        readDataFile('confusion_distractor_index.json', READ_FAILED).catch(
+          warn('Confusion index unavailable'),
+        ),
       ]);
       index = new Map(Object.entries(relations?.targets ?? {}));
       Object.assign(library, { questions: usableQuestions(file.groups), groups: file.groups, ready: true });
@@ -57,32 +60,41 @@ export function createConfusionData() {
     changed.emit();
   }
 
-  /** @param {StudyItem} item */
-  function confusionWordsFor(item) {
-    const key = wordKeyOf(item);
-    return library.groups
-      .map(({ words }) => words.map(({ word }) => keyOf(word)))
-      .flatMap((words) => (words.includes(key) ? words.filter((word) => word !== key) : []));
+  /** @param {string} text */
+  function wordsConfusedWith(text) {
+    const key = keyOf(text);
+    const groups = library.groups.map(({ words }) => words.map(({ word }) => keyOf(word)));
+    return new Set(
+      groups.flatMap((words) => (words.includes(key) ? words.filter((word) => word !== key) : [])),
+    );
   }
 
   /**
-   * @param {StudyItem} item
-   * @returns {[word: string, relation: ConfusionRelation][]}
+   * @param {string} text
+   * @returns {Map<string, ConfusionRelation>} by lower-case word
    */
-  function staticRelationsFor(item) {
-    return (index.get(wordKeyOf(item)) ?? []).map(([word, weight, relationTypes, direction, eligible]) => [
-      keyOf(word),
-      { baseWeight: weight, relationTypes, direction: direction || 'bidirectional', distractorEligible: eligible === 1 },
-    ]);
+  function staticRelations(text) {
+    return new Map(
+      (index.get(keyOf(text)) ?? []).map(([word, weight, relationTypes, direction, eligible]) => [
+        keyOf(word),
+        {
+          baseWeight: weight,
+          relationTypes,
+          direction: direction || 'bidirectional',
+          distractorEligible: eligible === 1,
+        },
+      ]),
+    );
   }
 
   return {
     changed,
-    /** @type {Readonly<typeof library>} */
-    library,
-    loadEasyConfusionLibrary,
-    confusionWordsFor,
-    staticRelationsFor,
+    load,
+    view: () => ({ ready: library.ready, loading: library.loading, error: library.error }),
+    groups: () => library.groups,
+    questions: () => library.questions,
+    wordsConfusedWith,
+    staticRelations,
   };
 }
 
@@ -91,7 +103,10 @@ function usableQuestions(groups) {
   if (!Array.isArray(groups)) throw new Error('题库缺少 groups');
   const questions = groups
     .flatMap((group) => (group.questions ?? []).map((question) => ({ ...question, group })))
-    .filter(({ id, stem, options = [], answer }) => id && stem && options.length >= 2 && options.length <= 4 && options.includes(answer));
+    .filter(
+      ({ id, stem, options = [], answer }) =>
+        id && stem && options.length >= 2 && options.length <= 4 && options.includes(answer),
+    );
   if (!questions.length) throw new Error('题库中没有有效题目');
   return questions;
 }

@@ -1,0 +1,51 @@
+/** @typedef {{ limit: number, used: number, resets_at?: string }} Quota */
+
+const FRESH_FOR_MS = 60_000;
+const RETRY_AFTER_MS = 30_000;
+
+/**
+ * How many AI distinctions the learner has left today.
+ * @param {{ read: (signal: AbortSignal) => Promise<{ quota?: Quota }>, onChange: () => void }} options
+ */
+export function createQuota({ read, onChange }) {
+  /** @type {Quota | null} */
+  let quota = null;
+  let failed = false;
+  let nextReadAt = 0;
+  let request = new AbortController();
+
+  /** @param {Quota | undefined} reported Answers may overtake each other; within one day the count only grows. */
+  function accept(reported) {
+    if (!reported) return;
+    const known = quota?.resets_at === reported.resets_at ? (quota?.used ?? 0) : 0;
+    quota = { ...reported, used: Math.max(known, reported.used) };
+    failed = false;
+  }
+
+  async function refresh(force = false) {
+    if (!force && Date.now() < nextReadAt) return;
+    request.abort();
+    const { signal } = (request = new AbortController());
+    nextReadAt = Date.now() + FRESH_FOR_MS;
+    const answer = await read(signal).catch(() => null);
+    if (signal.aborted) return;
+    failed = !answer?.quota;
+    if (failed) nextReadAt = Date.now() + RETRY_AFTER_MS;
+    accept(answer?.quota);
+    onChange();
+  }
+
+  function line() {
+    if (failed) return '辨析额度读取失败，可点击 AI辨析重试';
+    if (!quota) return '正在读取辨析额度…';
+    const remaining = Math.max(0, quota.limit - quota.used);
+    return `今日剩余 ${remaining} / ${quota.limit} 次${remaining ? '' : ' · 北京时间 00:00 重置'}`;
+  }
+
+  function reset() {
+    request.abort();
+    [quota, failed, nextReadAt] = [null, false, 0];
+  }
+
+  return { accept, refresh, line, reset };
+}
