@@ -15,6 +15,7 @@ declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
 declare var LumaquillItemStudyView: typeof import('./study/detail/view.js');
 declare var LumaquillStudyDistinction: typeof import('./study/distinction/index.js');
 declare var LumaquillStudyDistinctionController: typeof import('./study/distinction/controller.js');
+declare var LumaquillDailySyncState: typeof import('./sync/daily-state.js');
 declare var LumaquillLearningEngine: typeof import('./study/engine/index.js');
 declare var LumaquillWebLearningStore: typeof import('./app/learning/store.js');
 declare var LumaquillViewState: typeof import('./app/routes/view-state.js');

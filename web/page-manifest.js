@@ -34,6 +34,7 @@ export const SCRIPTS = [
   script('lookup-senses.js'),
   script('rare-meanings.js', 'dictionary/senses/rare-meanings.js', 'LumaquillRareMeanings'),
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
+  script('daily-sync-state.js', 'sync/daily-state.js', 'LumaquillDailySyncState'),
   script('pronunciation-audio.js', 'dictionary/speech/pronunciation-audio.js', 'LumaquillPronunciationAudio'),
   script('study-history-picker.js', 'study/lists/history-picker.js', 'LumaquillStudyHistoryPicker'),
 

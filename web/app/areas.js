@@ -9,6 +9,7 @@ import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
 import { installStudyLists } from '../study/lists/area.js';
 import { installStudySessions } from '../study/session/area.js';
+import { installSync } from '../sync/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
@@ -19,6 +20,7 @@ export const AREAS = [
   installHome,
   installWordReference,
   installStudy,
+  installSync,
   installStudyLists,
   installReference,
   installNotes,

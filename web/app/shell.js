@@ -71,7 +71,9 @@ function shellServices(app) {
     saveState: () => app.persistence.saveState(),
     scheduleSync: (delay) => app.on.syncRequested.emit(delay),
     saveSettings() {
-      app.state.pendingSync.settingsDirty = app.state.settings.updatedAt = Date.now();
+      const { settings, pendingSync } = app.state;
+      // The time of the last change may come from a device whose clock is ahead, and the later one stays.
+      pendingSync.settingsDirty = settings.updatedAt = Math.max(Date.now(), settings.updatedAt + 1);
       app.saveState();
       app.scheduleSync();
     },

@@ -52,7 +52,7 @@ function installRecords(app) {
     processedStudyDay,
     isManualMastered: app.marks.isManualMastered,
   });
-  app.plan = createPlan(app, engine);
+  app.plan = createPlan(app, engine, LumaquillDailySyncState);
   app.studyTime = createStudyTime(app);
   app.updateHomeSnapshot = createHomeSnapshot(app);
 

@@ -1,4 +1,3 @@
-import { normalizeDailyRecord } from '../../lib/daily-record.js';
 import { withinStudyDay } from '../../lib/dates.js';
 import { allocateNewItems, completedCarryOvers } from './allocation.js';
 import { dayLists, identitiesOf, reviewedOn } from './day-lists.js';
@@ -10,17 +9,19 @@ import { createTargets } from './targets.js';
  * What the study day asks of the learner, and how much of it is done.
  * @param {App} app
  * @param {typeof LumaquillLearningEngine} engine
+ * @param {Pick<typeof LumaquillDailySyncState, 'ensureRecord'>} days
  */
-export function createPlan(app, engine) {
+export function createPlan(app, engine, { ensureRecord }) {
   const targets = createTargets(app);
 
   /**
    * The day's record, made if it is missing. Take it from here before changing a counter.
    * @param {string} [day]
-   * @returns {DailyRecord}
+   * @returns {SyncedDay}
    */
   function dailyRecord(day = app.processedStudyDay()) {
-    return (app.state.activity[day] ??= normalizeDailyRecord());
+    const { activity, pendingSync } = app.state;
+    return (activity[day] = ensureRecord(activity[day], pendingSync.daily[day]));
   }
 
   /** @returns {'word' | 'phrase' | 'own'} */

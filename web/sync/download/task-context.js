@@ -1,0 +1,36 @@
+/**
+ * Finds the task that a student's teacher has set for today, and moves to its book when it is a new one.
+ * @param {App} app
+ * @param {import('../run.js').Run} run
+ */
+export async function refreshTaskContext(app, run) {
+  if (app.getProfile()?.role !== 'student') return app.plan.setTeacherTask(null);
+  try {
+    const tasks = await run.after(app.cloud.getLearningTasksForStudent(run.ownerId, run.call));
+    const today = app.processedStudyDay();
+    const task = tasks.find(
+      ({ status, start_date, due_date }) => status === 'active' && start_date <= today && today <= due_date,
+    );
+    if (!task) return app.plan.setTeacherTask(null);
+
+    const [teacher] = await run.after(app.cloud.getProfilesByIds([task.teacher_id], run.call));
+    const isNew = app.state.ui.activeTaskId !== task.id;
+    app.plan.setTeacherTask({ task, teacher: teacher ?? null });
+    if (isNew) await moveToBook(app, task.book_id);
+  } catch (error) {
+    if (!run.isCurrent()) return;
+    console.warn('Task context refresh failed', error);
+    app.plan.setTeacherTask(null);
+  }
+}
+
+/**
+ * @param {App} app
+ * @param {string} bookId
+ */
+async function moveToBook(app, bookId) {
+  const book = app.catalog.books('word').find(({ id }) => id === bookId);
+  if (!book || app.book.ownBook() || book.code === app.state.library.selectedBookCode) return;
+  app.library.chooseBook('word', book.code);
+  await app.library.loadLibrary(true);
+}
