@@ -19,6 +19,7 @@ import { createSignals } from './signals.js';
 import { createContentDatabase } from './state/content-database.js';
 import { createPersistence } from './state/persistence.js';
 import { loadState } from './state/restore.js';
+import { stateServices } from './state/services.js';
 import { createStudyDay } from './study-day.js';
 import { createToast } from './toast.js';
 
@@ -36,7 +37,8 @@ export function createShell(epoch) {
     on: createSignals(),
     openContentDatabase: contentDatabase.openContentDatabase,
   });
-  Object.assign(app, shellServices(app));
+  Object.assign(app, stateServices(app));
+  Object.assign(app, windowServices(app));
   app.on.accountDeleted.add(contentDatabase.clearOwner);
 
   app.dispatch = createDispatchers();
@@ -60,42 +62,23 @@ export function createShell(epoch) {
 }
 
 /**
- * @param {App} app
- * @returns {Omit<ShellServices, 'openContentDatabase'>}
+ * @typedef {'render' | 'navigateTo' | 'goBack' | 'toast' | 'showGuestLoginPrompt' | 'yieldBackgroundWork'
+ *   | 'exportLearningRecords'} WindowService
  */
-function shellServices(app) {
-  const { cloud } = app;
-  const getOwnerId = () => app.state.cloudProfile?.id ?? '';
+
+/**
+ * @param {App} app
+ * @returns {Pick<ShellServices, WindowService>}
+ */
+function windowServices(app) {
+  const { getOwnerId } = app;
   return {
-    getState: () => app.state,
-    saveState: () => app.persistence.saveState(),
-    scheduleSync: (delay) => app.on.syncRequested.emit(delay),
-    saveSettings() {
-      const { settings, pendingSync } = app.state;
-      // The time of the last change may come from a device whose clock is ahead, and the later one stays.
-      pendingSync.settingsDirty = settings.updatedAt = Math.max(Date.now(), settings.updatedAt + 1);
-      app.saveState();
-      app.scheduleSync();
-    },
-
-    getProfile: () => app.state.cloudProfile,
-    getOwnerId,
-    isGuestMode: () => !app.state.cloudProfile && app.state.accessMode === 'guest',
-    hasSession: () => cloud.configured && Boolean(cloud.session?.access_token),
-    getSessionIdentity: () => cloud.sessionIdentity(),
-    isSessionIdentityCurrent: (identity) => cloud.isSessionIdentityCurrent(identity),
-    fence() {
-      const [ownerId, identity] = [getOwnerId(), cloud.sessionIdentity()];
-      return () => getOwnerId() === ownerId && cloud.isSessionIdentityCurrent(identity);
-    },
-
     render: () => app.screens.render(),
     navigateTo: (route, options) => app.navigation.navigateTo(route, options),
     goBack: (source) => app.navigation.handleNavigationBack(source),
     toast: createToast(find(document, '#toast')),
     showGuestLoginPrompt,
 
-    processedStudyDay: () => app.studyDay.processedStudyDay(),
     yieldBackgroundWork: createBackgroundWork({ getOwnerId, isCommitting: () => app.learning.committing }),
     exportLearningRecords: (button) => exportLearningRecords(app, button),
   };
