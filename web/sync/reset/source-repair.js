@@ -1,7 +1,7 @@
 import { errorDetails, errorMessage } from '../../lib/errors.js';
 import { progressFromRemote, remoteStateClock } from '../download/remote-progress.js';
 import { pendingAnswers } from '../pending.js';
-import { uploadDays } from '../upload/days.js';
+import { confirmDays } from '../upload/days.js';
 
 /** @import { Run } from '../run.js' */
 /** @import { ReadyRow } from '../upload/records.js' */
@@ -32,10 +32,7 @@ export async function repairMissingProgressSource(context, run, error, ready, re
   if (affected.some(({ key }) => answers.has(key))) {
     if (!rebase) return false;
     // A rebase must know what the server has counted, and the days' own step comes only after this one.
-    const unconfirmed = Object.keys(app.state.activity).filter(
-      (day) => app.state.activity[day].syncV1?.batch,
-    );
-    await uploadDays(context, run, unconfirmed);
+    await run.after(confirmDays(context, run));
     return (await rebase()) && 'rebased';
   }
 

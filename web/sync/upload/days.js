@@ -36,13 +36,23 @@ export async function syncDailyIncrement(context, run, day, submitBatch) {
 }
 
 /**
+ * Sends the batches again whose replies never came.
  * @param {SyncContext} context
  * @param {Run} run
- * @param {string[]} [waiting]
  */
-export async function uploadDays(context, run, waiting = Object.keys(context.app.state.pendingSync.daily)) {
-  for (const day of waiting) {
-    await syncDailyIncrement(context, run, day);
+export async function confirmDays(context, run) {
+  const unconfirmed = Object.entries(context.app.state.activity).filter(([, daily]) => daily.syncV1?.batch);
+  for (const [day] of unconfirmed) await run.after(syncDailyIncrement(context, run, day));
+}
+
+/**
+ * @param {SyncContext} context
+ * @param {Run} run
+ */
+export async function uploadDays(context, run) {
+  await run.after(confirmDays(context, run));
+  for (const day of Object.keys(context.app.state.pendingSync.daily)) {
+    await run.after(syncDailyIncrement(context, run, day));
     context.app.saveState();
   }
 }
