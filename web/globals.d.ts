@@ -29,3 +29,6 @@ declare var LumaquillRareMeanings: typeof import('./dictionary/senses/rare-meani
 declare var LumaquillWordRelations: typeof import('./dictionary/senses/word-relations.js');
 declare var LumaquillPronunciationAudio: typeof import('./dictionary/speech/pronunciation-audio.js');
 declare var LumaquillPronunciation: import('./dictionary/speech/pronunciation-audio.js').PronunciationPlayer;
+declare var LumaquillFloatingSessionDock: typeof import('./desktop/floating-session-dock.js');
+declare var LumaquillStudyReminderController: typeof import('./desktop/reminder-controller.js');
+declare var LumaquillAppUpdateController: typeof import('./desktop/update-controller.js');

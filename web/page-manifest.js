@@ -38,6 +38,15 @@ export const SCRIPTS = [
   script('pronunciation-audio.js', 'dictionary/speech/pronunciation-audio.js', 'LumaquillPronunciationAudio'),
   script('study-history-picker.js', 'study/lists/history-picker.js', 'LumaquillStudyHistoryPicker'),
 
+  // Desktop
+  script('floating-session-dock.js', 'desktop/floating-session-dock.js', 'LumaquillFloatingSessionDock'),
+  script(
+    'study-reminder-controller.js',
+    'desktop/reminder-controller.js',
+    'LumaquillStudyReminderController',
+  ),
+  script('app-update-controller.js', 'desktop/update-controller.js', 'LumaquillAppUpdateController'),
+
   // Articles and outside tools
 
   // Dictionary

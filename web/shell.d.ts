@@ -9,6 +9,31 @@ interface ShellScriptingObject {
     setFullscreen(fullscreen: boolean): Promise<void>;
     startDragging(): Promise<void>;
   };
+  updater?: {
+    /** Null when nothing newer is published. */
+    check(): Promise<AvailableUpdate | null>;
+  };
+  notification?: {
+    isPermissionGranted(): Promise<boolean>;
+    requestPermission(): Promise<string>;
+    sendNotification(notification: { title: string; body: string }): Promise<void>;
+  };
+}
+
+interface AvailableUpdate {
+  version: string;
+  currentVersion: string;
+  body?: string | string[];
+  date?: string;
+  rawJson: Record<string, any>;
+  /** Resolves once the verified installer has run. The app then restarts. */
+  downloadAndInstall(
+    onEvent: (progress: {
+      event: 'Started' | 'Progress' | 'Finished';
+      data: { contentLength?: number; chunkLength?: number };
+    }) => void,
+  ): Promise<void>;
+  close(): Promise<void>;
 }
 
 declare var __LUMAQUILL_SHELL__: ShellScriptingObject;

@@ -2,6 +2,7 @@
 
 #include "main/ai_relay.hpp"
 #include "main/configuration.hpp"
+#include "main/install_download.hpp"
 #include "search_pack/commands.hpp"
 #include "shell/arguments.hpp"
 
@@ -38,6 +39,8 @@ Result<Json> relay(const Invocation& call) {
 shell::CommandDispatcher command_dispatcher(SearchPackState& search_pack_state) {
   // One row for each command: its name, its kind and its handler. See docs/host.md.
   return shell::make_dispatcher({
+      {"open_install_url", Kind::synchronous, open_install_url},
+      {"download_install_artifact", Kind::synchronous, download_install_artifact},
       {"search_local_pack", Kind::asynchronous, std::bind_front(search, std::ref(search_pack_state))},
       {"search_pack_status", Kind::asynchronous,
        [&search_pack_state](const Invocation&) {

@@ -8,6 +8,8 @@
 #include "main/main_window.hpp"
 #include "platform/directories.hpp"
 #include "search_pack/directory.hpp"
+#include "shell/plugins/notification.hpp"
+#include "shell/plugins/updater.hpp"
 
 namespace lumaquill {
 namespace {
@@ -20,6 +22,8 @@ std::string run_shell(const Program& program, const std::filesystem::path& data_
   search_pack::SearchPackState search_pack_state(search_pack::search_pack_directory());
   shell::Blueprint blueprint{
       .dispatcher = command_dispatcher(search_pack_state),
+      .plugins = {shell::updater_plugin(program.install_directory, local_services()),
+                  shell::notification_plugin()},
       .setup =
           [data_directory](shell::Desktop& desktop) { return main_window_setup(desktop, data_directory); },
   };

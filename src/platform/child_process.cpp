@@ -87,4 +87,10 @@ Result<void> launch_program(const std::vector<std::string>& command, std::chrono
   return outcome.wait_for(grace) == std::future_status::ready ? outcome.get() : Result<void>();
 }
 
+std::string become_program(const std::string& program) {
+  ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execl(program.c_str(), program.c_str(), nullptr);
+  return error_text(errno);
+}
+
 }  // namespace lumaquill::platform

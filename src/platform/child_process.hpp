@@ -18,4 +18,7 @@ namespace lumaquill::platform {
 [[nodiscard]] Result<void> launch_program(const std::vector<std::string>& command,
                                           std::chrono::milliseconds grace);
 
+/// Makes this process a new run of `program`, with the same id and streams. Comes back only to say why not.
+[[nodiscard]] std::string become_program(const std::string& program);
+
 }  // namespace lumaquill::platform

@@ -1,5 +1,6 @@
 #include "platform/file_system.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -67,6 +68,11 @@ Result<void> flush_to_disk(const fs::path& path) {
 Result<void> rename_durably(const fs::path& source, const fs::path& destination) {
   if (::rename(source.c_str(), destination.c_str()) != 0) return tl::unexpected(error_text(errno));
   return flush_to_disk(destination.parent_path());
+}
+
+Result<void> rename_without_replacing(const fs::path& source, const fs::path& destination) {
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0) return {};
+  return tl::unexpected(error_text(errno));
 }
 
 }  // namespace lumaquill::platform

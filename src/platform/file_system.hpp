@@ -39,4 +39,8 @@ struct FileStatus {
 [[nodiscard]] Result<void> rename_durably(const std::filesystem::path& source,
                                           const std::filesystem::path& destination);
 
+/// Fails when something exists at `destination`.
+[[nodiscard]] Result<void> rename_without_replacing(const std::filesystem::path& source,
+                                                    const std::filesystem::path& destination);
+
 }  // namespace lumaquill::platform

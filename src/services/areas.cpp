@@ -7,6 +7,7 @@
 #include "services/lexicon/lexicon.hpp"
 #include "services/library/library.hpp"
 #include "services/storage/storage.hpp"
+#include "services/updates/updates.hpp"
 #include "services/wordbooks/wordbooks.hpp"
 
 namespace lumaquill::services {
@@ -21,6 +22,7 @@ Registry all_areas() {
   register_learning(registry);
   register_speech(registry);
   register_storage(registry);
+  register_updates(registry);
   register_wordbooks(registry);
   return registry;
 }

@@ -26,6 +26,9 @@ class Application {
   /// Runs a task off the main thread. Tasks never wait for one another, and the process does not wait
   /// for them when it ends.
   virtual void spawn(std::function<void()> task) = 0;
+
+  /// Closes the windows in the ordinary way, then starts whatever is now installed in this program's place.
+  virtual void restart() = 0;
 };
 
 /// One call of a command by a page.

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <memory>
 
 #include "support/text.hpp"
@@ -56,6 +57,19 @@ Result<Url> resolve_url(const Url& base, std::string_view reference) {
 
 bool is_loopback(const Url& url) {
   return url.host == "localhost" || url.host == "127.0.0.1" || url.host == "[::1]";
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string decoded;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    unsigned char byte = 0;
+    const char* digits = text.data() + at + 1;
+    const bool escaped = text[at] == '%' && at + 2 < text.size() &&
+                         std::from_chars(digits, digits + 2, byte, 16).ptr == digits + 2;
+    decoded += escaped ? static_cast<char>(byte) : text[at];
+    if (escaped) at += 2;
+  }
+  return decoded;
 }
 
 }  // namespace lumaquill

@@ -30,4 +30,7 @@ struct Url {
 
 [[nodiscard]] bool is_loopback(const Url& url);
 
+/// A percent sign that starts no escape stands for itself.
+[[nodiscard]] std::string percent_decode(std::string_view text);
+
 }  // namespace lumaquill

@@ -1,6 +1,7 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
 import { installLibrary } from '../backend/area.js';
+import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
 import { installHome } from '../home/area.js';
 import { installNotes } from '../notes/area.js';
@@ -18,6 +19,7 @@ export const AREAS = [
   installSettings,
   installAccount,
   installHome,
+  installDesktop,
   installWordReference,
   installStudy,
   installSync,

@@ -65,5 +65,7 @@ export function createSignals() {
     afterRender: new Signal(),
     /** A modal has opened or closed. */
     modalChanged: new Signal(),
+    /** Neither a modal nor the lookup is open any longer. */
+    overlayClosed: new Signal(),
   };
 }

@@ -28,3 +28,8 @@ export function listen(event, handler) {
 export function currentWindow() {
   return __LUMAQUILL_SHELL__.window;
 }
+
+/** @returns {Pick<ShellScriptingObject, 'updater' | 'notification'>} */
+export function shellPlugins() {
+  return globalThis.__LUMAQUILL_SHELL__ ?? {};
+}

@@ -1,27 +1,9 @@
 #include "services/http/message.hpp"
 
-#include <charconv>
-
 #include "support/text.hpp"
+#include "support/url.hpp"
 
 namespace lumaquill::services {
-namespace {
-
-/// A percent sign that starts no escape stands for itself.
-std::string percent_decode(std::string_view text) {
-  std::string decoded;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    unsigned char byte = 0;
-    const char* digits = text.data() + at + 1;
-    const bool escaped = text[at] == '%' && at + 2 < text.size() &&
-                         std::from_chars(digits, digits + 2, byte, 16).ptr == digits + 2;
-    decoded += escaped ? static_cast<char>(byte) : text[at];
-    if (escaped) at += 2;
-  }
-  return decoded;
-}
-
-}  // namespace
 
 void Request::set_target(std::string_view target) {
   const auto mark = target.find('?');

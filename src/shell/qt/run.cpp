@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/child_process.hpp"
+#include "platform/directories.hpp"
 #include "shell/qt/app_window.hpp"
 #include "shell/qt/engine.hpp"
 #include "shell/qt/termination.hpp"
@@ -19,6 +22,8 @@ namespace lumaquill::shell {
 namespace {
 
 constexpr int kSetupFailedStatus = 101;
+/// Time for the page to say what is about to happen.
+constexpr std::chrono::seconds kNoticeBeforeRestart(1);
 
 /// Outlives Qt's objects, so that a task which ends late finds somebody to tell, and is ignored.
 class QtDesktop final : public Desktop {
@@ -36,6 +41,15 @@ class QtDesktop final : public Desktop {
       }
     });
   }
+
+  void restart() override {
+    post([this] {
+      restarting_ = true;
+      QTimer::singleShot(kNoticeBeforeRestart, receiver_.get(), [this] { close_windows(); });
+    });
+  }
+
+  [[nodiscard]] bool is_restarting() const { return restarting_; }
 
   Result<void> create_window(const WindowConfig& config,
                              const std::filesystem::path& data_directory) override {
@@ -81,6 +95,7 @@ class QtDesktop final : public Desktop {
 
   const Blueprint& blueprint_;
   const Context& context_;
+  bool restarting_ = false;
   std::mutex mutex_;
   std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
   std::unique_ptr<QWebEngineProfile> profile_;
@@ -116,6 +131,8 @@ bool has_display() {
 
 std::string run_application(const Blueprint& blueprint, const Context& context) {
   if (!has_display()) return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  // Asked now: once an update has replaced the file, the system no longer knows it by this path.
+  const auto executable = platform::executable_path().value_or("");
   prepare_engine(blueprint.pinned_server);
 
   // The program takes no arguments, and so Qt and the engine get none.
@@ -130,6 +147,9 @@ std::string run_application(const Blueprint& blueprint, const Context& context) 
   on_termination_signal([&desktop] { desktop.close_windows(); });
   const int status = desktop.run();
   application.reset();
+  if (desktop.is_restarting()) {
+    fmt::print(stderr, "Lumaquill could not restart: {}\n", platform::become_program(executable));
+  }
   // Static objects are not destroyed under the feet of a running task.
   std::quick_exit(status);
 }

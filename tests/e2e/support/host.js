@@ -10,6 +10,7 @@ import { TIMEOUT_MS, waitUntil } from './wait.js';
 export const BUILD = fileURLToPath(new URL('../../../build', import.meta.url));
 export const HOST_PROGRAM = `${BUILD}/install/lumaquill`;
 export const PROBE_PROGRAM = `${BUILD}/release/tests/programs/shell-probe`;
+export const KEYED_HOST_PROGRAM = `${BUILD}/release/tests/programs/keyed-host`;
 export const APP_URL = 'lumaquill://localhost/index.html';
 
 /**

@@ -32,6 +32,8 @@ class RecordingDesktop final : public shell::Desktop {
     tasks_.emplace_back(std::move(task));
   }
 
+  void restart() override {}
+
   Result<void> create_window(const shell::WindowConfig& config,
                              const std::filesystem::path& directory) override {
     windows.emplace_back(config.label, directory);

@@ -88,7 +88,10 @@ export function createLayers(app) {
     }
     app.chrome.syncDesktopToolbar();
     // The content was inert until the line above, and could not have taken the focus.
-    if (overlayWasOpen && !isOverlayOpen()) returnFocus();
+    if (overlayWasOpen && !isOverlayOpen()) {
+      returnFocus();
+      app.on.overlayClosed.emit();
+    }
     overlayWasOpen = isOverlayOpen();
   }).observe(document.body, { childList: true, subtree: true });
 

@@ -122,7 +122,7 @@ export function createWarmups(app) {
   });
   app.preload.preparing.add(() => prefetch);
 
-  return { startStudyWarmup, waitForStudyWarmup };
+  return { startStudyWarmup, waitForStudyWarmup, cancelPrefetch };
 }
 
 /**

@@ -1,0 +1,103 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { KEYED_HOST_PROGRAM } from '../support/host.js';
+import { launchApp, launchServices, temporaryDirectory, waitUntil } from '../support/index.js';
+
+const INSTALLER = '#!/bin/sh\necho "$1" >"$HOME/installed"\n';
+const SHEET = '#modal[data-modal-kind="update"]';
+
+/** Publishes releases as docs/releases.md says, with a key made for this test. */
+async function publisher(t) {
+  const services = await launchServices(t);
+  const keys = temporaryDirectory(t);
+  execFileSync('minisign', ['-G', '-W', '-p', `${keys}/public`, '-s', `${keys}/secret`]);
+  const folder = `${services.dataHome}/Lumaquill/services/storage/app-releases/windows-x86_64`;
+  mkdirSync(folder, { recursive: true });
+
+  function publish(release) {
+    writeFileSync(`${folder}/setup.exe`, INSTALLER);
+    execFileSync('minisign', ['-S', '-s', `${keys}/secret`, '-m', `${folder}/setup.exe`]);
+    writeFileSync(`${folder}/latest.json`, JSON.stringify({ file: 'setup.exe', ...release }));
+  }
+  const env = { LUMAQUILL_TEST_UPDATE_KEY: readFileSync(`${keys}/public`, 'base64') };
+  return {
+    services,
+    publish,
+    package: `${folder}/setup.exe`,
+    keyed: { services, env, program: KEYED_HOST_PROGRAM },
+  };
+}
+
+test('a changed package is refused; the signed one is run, and the app starts again', async (t) => {
+  const releases = await publisher(t);
+  releases.publish({ version: '99.0.0', notes: '更快\n\n<b>更稳</b>' });
+  const app = await launchApp(t, releases.keyed);
+  await app.waitForText('<b>更稳</b>', SHEET);
+
+  writeFileSync(releases.package, INSTALLER.replace('$1', '$2'));
+  await app.clickText('下载并重启更新');
+  await app.waitForToast('无法启动更新：更新包签名校验失败');
+  assert.equal(existsSync(`${app.home}/installed`), false);
+
+  writeFileSync(releases.package, INSTALLER);
+  await app.clickText('重新下载');
+  const starts = () => app.host.log.match(/Lumaquill temporary directory/g).length;
+  await waitUntil(
+    () => starts() === 2,
+    () => `a second start:\n${app.host.log}`,
+  );
+  assert.equal(readFileSync(`${app.home}/installed`, 'utf8'), '--passive\n');
+});
+
+test('a skipped release is shown only on request; a mandatory one cannot be dismissed, nor installed without a key', async (t) => {
+  const { services, publish } = await publisher(t);
+  const app = await launchApp(t, { services, role: 'user' });
+  const checkAutomatically = () =>
+    app.page.evaluate(() => LumaquillApp.updates.runAutomaticUpdateCheck('login', true));
+  await app.page.waitForFunction(
+    () => LumaquillApp.state.ui.updateCheckedAt && !LumaquillApp.session.authLoading,
+  );
+  await app.click('[data-route="me"]');
+  await app.clickText('检查更新');
+  await app.waitForToast('已是最新版本');
+
+  publish({ version: '99.0.0' });
+  await app.clickText('安装方式');
+  await checkAutomatically();
+  assert.equal(await app.page.$(SHEET), null, 'it waits for the open sheet');
+  await app.press('Escape');
+  await app.clickText('跳过此版本');
+  await app.waitForToast('已跳过 V99.0.0');
+  await checkAutomatically();
+  assert.equal(await app.page.$(SHEET), null);
+  await app.clickText('检查更新');
+  await app.waitForText('本次更新包含体验优化与问题修复。', SHEET);
+
+  publish({ version: '99.0.0', mandatory: true });
+  await checkAutomatically();
+  await app.press('Escape');
+  await app.waitForToast('此版本必须更新后才能继续使用');
+  assert.equal(
+    await app.page.$(`${SHEET} :is([data-action="modal-close"], [data-action="skip-update"])`),
+    null,
+  );
+  await app.clickText('下载并重启更新');
+  await app.waitForToast('无法启动更新：此版本未配置更新签名公钥');
+});
+
+test('the install sheet saves the installer beside earlier copies', async (t) => {
+  const { services, publish } = await publisher(t);
+  publish({ version: '1.0.0' });
+  const app = await launchApp(t, { services, role: 'user' });
+  for (const name of ['setup.exe', 'setup (1).exe']) writeFileSync(`${app.downloads}/${name}`, 'older');
+
+  await app.click('[data-route="me"]');
+  await app.clickText('安装方式');
+  await app.waitForText('暂不可用', '[data-install-platform="android"]');
+  await app.click('[data-install-platform="windows"]');
+  await app.waitForToast('已保存到「下载」文件夹：setup (2).exe');
+  assert.deepEqual(readdirSync(app.downloads).sort(), ['setup (1).exe', 'setup (2).exe', 'setup.exe']);
+  assert.equal(readFileSync(`${app.downloads}/setup (2).exe`, 'utf8'), INSTALLER);
+});

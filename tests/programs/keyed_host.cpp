@@ -1,0 +1,17 @@
+// The real host, except that it trusts the update-signing key in LUMAQUILL_TEST_UPDATE_KEY.
+#include <iostream>
+
+#include "main/start_up.hpp"
+#include "platform/directories.hpp"
+#include "shell/context.hpp"
+#include "shell/qt/run.hpp"
+
+int main() {
+  using namespace lumaquill;
+  const auto run_with_key = [](const shell::Blueprint& blueprint, shell::Context context) {
+    context.config.updater.public_key = platform::environment_variable("LUMAQUILL_TEST_UPDATE_KEY").value();
+    return shell::run_application(blueprint, context);
+  };
+  return start_host({platform::executable_path()->parent_path(), embedded_resources(), run_with_key},
+                    std::cerr);
+}
