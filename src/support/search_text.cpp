@@ -10,7 +10,7 @@ namespace lumaquill {
 namespace {
 
 constexpr std::size_t kMaxInputCharacters = 512;
-constexpr std::u32string_view kApostrophes = U"`\u00B4\u2018\u2019";
+constexpr std::u32string_view kApostrophes = U"`\u2018\u2019";
 constexpr std::u32string_view kDashes = U"\u2010\u2011\u2012\u2013\u2014\u2015";
 
 /// Each character is lower-cased alone, so that a sigma is the same at the end of a prefix as inside a word.
@@ -28,10 +28,11 @@ bool is_ideograph(char32_t character) {
 }  // namespace
 
 std::string normalize_search_text(std::string_view text) {
+  // An acute accent stands for an apostrophe too, but NFKC would turn it into a space and a combining mark.
+  const std::string input = replace_all(first_characters(text, kMaxInputCharacters), "\u00B4", "'");
   std::string normalized;
   bool after_space = false;
-  for (const char32_t character :
-       to_code_points(normalize_nfkc(first_characters(text, kMaxInputCharacters)))) {
+  for (const char32_t character : to_code_points(normalize_nfkc(input))) {
     const bool is_space = u_isUWhiteSpace(static_cast<UChar32>(character));
     if (!is_space) {
       if (after_space && !normalized.empty()) normalized += ' ';

@@ -1,9 +1,11 @@
 // The host's side of the offline dictionary, with the pack that the content build ships.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
 import { BUILD } from './support/host.js';
-import { launchApp } from './support/index.js';
+import { launchApp, onCleanup } from './support/index.js';
 
 const SHIPPED_MANIFEST = `${BUILD}/content/releases/search-packs/v2/latest.json`;
 
@@ -36,4 +38,10 @@ test('the shipped pack passes the host’s checks, and answers once the services
     const [first] = await invoke('search_local_pack', { query, limit: 1 });
     assert.equal(first.display_text, expected, query);
   }
+
+  const otherProcess = spawn('flock', [`${installed.storage}/.search-pack.lock`, '-c', 'echo held; cat']);
+  onCleanup(t, () => otherProcess.stdin.end());
+  await once(otherProcess.stdout, 'data');
+  const refusal = await app.page.evaluate(() => __LUMAQUILL_SHELL__.invoke('search_pack_status').catch(String));
+  assert.equal(refusal, '离线搜索包正在更新，请稍后重试');
 });

@@ -42,10 +42,12 @@ ReceivedRequest read_request(Stream& stream) {
 }
 
 std::string wire_form(const Reply& reply) {
-  std::string head = fmt::format("HTTP/1.1 {} Scripted\r\nConnection: close\r\nContent-Length: {}\r\n",
-                                 reply.status, reply.declared_length.value_or(reply.body.size()));
+  std::string head = fmt::format("HTTP/1.1 {} Scripted\r\nConnection: close\r\n", reply.status);
   for (const auto& [name, value] : reply.headers) head += fmt::format("{}: {}\r\n", name, value);
-  return head + "\r\n" + reply.body;
+  if (reply.chunked) {
+    return fmt::format("{}Transfer-Encoding: chunked\r\n\r\n{:x}\r\n{}\r\n0\r\n\r\n", head, reply.body.size(), reply.body);
+  }
+  return fmt::format("{}Content-Length: {}\r\n\r\n{}", head, reply.declared_length.value_or(reply.body.size()), reply.body);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct Reply {
   std::optional<std::size_t> declared_length;
   /// Keeps the connection open and silent afterwards, until the server ends.
   bool then_stall = false;
+  /// Sends the body without saying beforehand how long it is.
+  bool chunked = false;
 };
 
 /// An HTTPS server on a free loopback port, with a fresh self-signed certificate for localhost.

@@ -10,6 +10,7 @@ import { peopleCalls } from './calls/people.js';
 import { practiceCalls } from './calls/practice.js';
 import { progressCalls } from './calls/progress.js';
 import { relayAccessCalls } from './calls/relay-access.js';
+import { relayCalls } from './calls/relay.js';
 import { releaseCalls } from './calls/releases.js';
 import { reportCalls } from './calls/reports.js';
 import { settingsCalls } from './calls/settings.js';
@@ -43,6 +44,7 @@ function areaCalls(core) {
     ...practiceCalls(core),
     ...progressCalls(core),
     ...relayAccessCalls(core),
+    ...relayCalls(),
     ...releaseCalls(core),
     ...reportCalls(core),
     ...settingsCalls(core),
