@@ -66,8 +66,8 @@ void discard_temporary_files(const fs::path& directory) {
 
 }  // namespace
 
-Result<InstalledPack> run_search_pack_install(SearchPackState& state, const ReleaseStorage& storage,
-                                              std::string_view manifest_url) {
+Result<SearchPackInstallResult> run_search_pack_install(SearchPackState& state, const ReleaseStorage& storage,
+                                                        std::string_view manifest_url) {
   if (manifest_url != storage.manifest_url()) return failure("搜索包地址不受信任");
   const std::scoped_lock install_lock(state.install_lock);
   RETURN_IF_FAILED(ensure_search_pack_dir(state.directory));
@@ -78,13 +78,13 @@ Result<InstalledPack> run_search_pack_install(SearchPackState& state, const Rele
   RETURN_IF_FAILED(latest);
   const auto same = find_same_pack(state, *latest);
   RETURN_IF_FAILED(same);
-  if (same->has_value()) return InstalledPack{.manifest = **same, .already_installed = true};
+  if (same->has_value()) return SearchPackInstallResult{.manifest = **same, .already_installed = true};
 
   RETURN_IF_FAILED(check_free_space(state.directory, *latest));
   const auto replaced = replace_pack(state, storage, *latest);
   discard_temporary_files(state.directory);
   RETURN_IF_FAILED(replaced);
-  return InstalledPack{.manifest = *latest, .already_installed = false};
+  return SearchPackInstallResult{.manifest = *latest, .already_installed = false};
 }
 
 }  // namespace lumaquill::search_pack

@@ -7,7 +7,7 @@
 
 namespace lumaquill::search_pack {
 
-struct InstalledPack {
+struct SearchPackInstallResult {
   /// Of the pack that is active now.
   SearchPackManifest manifest;
   /// Nothing was downloaded, because the same database was active.
@@ -16,8 +16,8 @@ struct InstalledPack {
 
 /// Brings the pack up to date. Searches keep working meanwhile, and the active pack is not touched before
 /// the new one has passed every check.
-[[nodiscard]] Result<InstalledPack> run_search_pack_install(SearchPackState& state,
-                                                            const ReleaseStorage& storage,
-                                                            std::string_view manifest_url);
+[[nodiscard]] Result<SearchPackInstallResult> run_search_pack_install(SearchPackState& state,
+                                                                      const ReleaseStorage& storage,
+                                                                      std::string_view manifest_url);
 
 }  // namespace lumaquill::search_pack

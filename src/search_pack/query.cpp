@@ -92,9 +92,13 @@ Result<Rows> english_rows(Database& database, const std::string& query, std::siz
 
   auto candidates = fuzzy_candidates(database, characters);
   RETURN_IF_FAILED(candidates);
+  const std::size_t allowed = allowed_distance(characters);
   for (SearchRow& row : *candidates) {
-    const std::size_t distance = edit_distance(characters, to_code_points(row.matched_term));
-    if (distance > allowed_distance(characters)) continue;
+    const std::u32string term = to_code_points(row.matched_term);
+    // Most candidates of a phrase are ruled out by their length alone.
+    if (term.size() > characters.size() + allowed || characters.size() > term.size() + allowed) continue;
+    const std::size_t distance = edit_distance(characters, term);
+    if (distance > allowed) continue;
     row.match_score = kFuzzyScore + kScorePerTypingError * static_cast<std::int64_t>(distance);
     rows->push_back(std::move(row));
   }

@@ -60,7 +60,13 @@ function writeYardstickDictionary(directory, entries) {
 /** Milliseconds for each word, without the program's start. */
 function timeYardstick(directory, words) {
   const env = homeEnvironment(directory);
-  const options = ['--non-interactive', '--json-output', '--only-data-dir', '--data-dir', `${directory}/sdcv`];
+  const options = [
+    '--non-interactive',
+    '--json-output',
+    '--only-data-dir',
+    '--data-dir',
+    `${directory}/sdcv`,
+  ];
   const run = (queries) => {
     const started = performance.now();
     execFileSync('sdcv', [...options, ...queries], { ...OUTPUT, env });
@@ -110,7 +116,9 @@ await scoped(async (t) => {
   const { verifyMs, times, hits } = timeSearches(directory, mistyped);
   writeYardstickDictionary(`${directory}/sdcv`, entries);
   const yardstickMs = timeYardstick(directory, mistyped);
-  const found = mistypable.filter((word, at) => hits[at].some((hit) => hit.display_text.toLowerCase() === word));
+  const found = mistypable.filter((word, at) =>
+    hits[at].some((hit) => hit.display_text.toLowerCase() === word),
+  );
   printFigure('Mistyped word by sdcv, mean', yardstickMs, 'ms');
   printFigure('Mistyped word, mean', mean(times), 'ms', { atMost: yardstickMs });
   printFigure('Mistyped words whose original is among the hits', (found.length / QUERIES) * 100, '%');

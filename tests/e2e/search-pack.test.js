@@ -32,6 +32,7 @@ test('the shipped pack passes the host’s checks, and answers once the services
     elephnat: 'elephant',
     苹果: 'apple',
     went: 'go',
+    'ele phant': 'elephant',
     'look froward to': 'look forward to',
   };
   for (const [query, expected] of Object.entries(firstHits)) {
@@ -42,6 +43,8 @@ test('the shipped pack passes the host’s checks, and answers once the services
   const otherProcess = spawn('flock', [`${installed.storage}/.search-pack.lock`, '-c', 'echo held; cat']);
   onCleanup(t, () => otherProcess.stdin.end());
   await once(otherProcess.stdout, 'data');
-  const refusal = await app.page.evaluate(() => __LUMAQUILL_SHELL__.invoke('search_pack_status').catch(String));
+  const refusal = await app.page.evaluate(() =>
+    __LUMAQUILL_SHELL__.invoke('search_pack_status').catch(String),
+  );
   assert.equal(refusal, '离线搜索包正在更新，请稍后重试');
 });

@@ -51,7 +51,8 @@ class AiRelayTest : public ::testing::Test {
 };
 
 TEST_F(AiRelayTest, PostsTheHeadersGivenAndNoOthers) {
-  const Json headers{{"Content-Type", "text/plain"}, {"content-type", "application/json"}, {"x-api-key", "a\tb"}};
+  const Json headers{
+      {"Content-Type", "text/plain"}, {"content-type", "application/json"}, {"x-api-key", "a\tb"}};
   EXPECT_EQ(relay(Json::array({"HTTPS" + server_.url().substr(5), headers, "你好"})).value(),
             (Json{{"ok", true}, {"status", 200}, {"error", ""}, {"body", "你好"}}));
   EXPECT_THAT(server_.requests().at(0).headers,
@@ -67,8 +68,9 @@ TEST_F(AiRelayTest, PassesOnAnyStatusAndFollowsNoRedirect) {
   EXPECT_EQ(relay(to("/moved")).value(),
             (Json{{"ok", false}, {"status", 307}, {"error", "中转请求失败"}, {"body", "moved"}}));
   EXPECT_EQ(server_.requests().size(), 1U);
-  EXPECT_EQ(relay(to("/denied")).value(),
-            (Json{{"ok", false}, {"status", 401}, {"error", "中转请求失败"}, {"body", "{\"error\":\"\uFFFD\"}"}}));
+  EXPECT_EQ(
+      relay(to("/denied")).value(),
+      (Json{{"ok", false}, {"status", 401}, {"error", "中转请求失败"}, {"body", "{\"error\":\"\uFFFD\"}"}}));
 }
 
 TEST_F(AiRelayTest, CarriesTheLargestBodyBothWays) {

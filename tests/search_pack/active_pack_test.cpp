@@ -89,7 +89,8 @@ TEST(PackDirectory, IsRefusedBehindASymbolicLink) {
   SearchPackState linked(link);
   EXPECT_EQ(error_of(search_pack_status(linked)), "离线搜索包目录不安全，请检查本机存储设置");
   SearchPackState below_link(link / "a/b");
-  EXPECT_EQ(error_of(search_pack_status(below_link)), "离线搜索包路径包含不安全的重解析目录：" + link.string());
+  EXPECT_EQ(error_of(search_pack_status(below_link)),
+            "离线搜索包路径包含不安全的重解析目录：" + link.string());
 
   fs::create_symlink(home.root.path() / "victim", home.directory / kPackLock);
   EXPECT_EQ(home.serving(), "搜索包进程锁不是安全的普通文件");

@@ -68,7 +68,8 @@ class InstallTest : public ::testing::Test {
   std::function<void()> during_download_ = [] {};
   TlsServer server_{[this](const ReceivedRequest& request) { return respond(request); }};
   const ReleaseStorage storage_{
-      server_.url("/packs"), PinnedServer{"localhost", server_.port(), server_.port(), server_.certificate_pem()}};
+      server_.url("/packs"),
+      PinnedServer{"localhost", server_.port(), server_.port(), server_.certificate_pem()}};
 };
 
 TEST_F(InstallTest, DownloadsADatabaseOnceAndKeepsTheOneItReplaces) {
@@ -81,9 +82,10 @@ TEST_F(InstallTest, DownloadsADatabaseOnceAndKeepsTheOneItReplaces) {
               {"alreadyInstalled", false}};
   EXPECT_EQ(install(home).value(), result);
   EXPECT_EQ(home.files(), kOnePack);
-  EXPECT_THAT(server_.requests().at(1).headers,
-              IsSupersetOf({Pair("user-agent", "Lumaquill-Desktop/SearchPackV2"),
-                            Pair("accept", "application/octet-stream"), Pair("accept-encoding", "identity")}));
+  EXPECT_THAT(
+      server_.requests().at(1).headers,
+      IsSupersetOf({Pair("user-agent", "Lumaquill-Desktop/SearchPackV2"),
+                    Pair("accept", "application/octet-stream"), Pair("accept-encoding", "identity")}));
 
   Pack renamed = old_;
   renamed.manifest.content_version = "renamed";
@@ -104,7 +106,8 @@ TEST_F(InstallTest, TrustsOneAddressOnly) {
   PackHome home;
   fs::remove(home.directory);
   const std::string trusted = storage_.manifest_url();
-  for (const std::string& url : {trusted + "/", trusted + "?x", "http" + trusted.substr(5), storage_.prefix}) {
+  for (const std::string& url :
+       {trusted + "/", trusted + "?x", "http" + trusted.substr(5), storage_.prefix}) {
     EXPECT_EQ(error_of(install_search_pack(home.state, storage_, url)), "搜索包地址不受信任") << url;
   }
   EXPECT_FALSE(fs::exists(home.directory));
@@ -178,7 +181,7 @@ TEST_F(InstallTest, RefusesADatabaseThatIsNoSoundPack) {
 
   Pack no_database = new_;
   no_database.set_database(std::string(4096, 'x'));
-  expect_refused(release_of(no_database), "搜索数据库结构检查失败：");
+  expect_refused(release_of(no_database), "无法读取搜索数据库标识：");
 }
 
 TEST_F(InstallTest, NeedsRoomForBothFilesAndAReserve) {
@@ -209,7 +212,8 @@ TEST_F(InstallTest, LeavesTheOldOrTheNewPackWhicheverFileStepFails) {
   const Pack oldest = make_pack("oldest");
   for (const bool as_crash : {false, true}) {
     std::set<std::string> outcomes;
-    for (int step = 1, steps = 1; step <= steps; ++step) {
+    bool is_past_last_step = false;
+    for (int step = 1; !is_past_last_step; ++step) {
       SCOPED_TRACE(fmt::format("step {}{}", step, as_crash ? " and all after it" : ""));
       PackHome home;
       home.put(kPrevious, oldest);
@@ -220,7 +224,7 @@ TEST_F(InstallTest, LeavesTheOldOrTheNewPackWhicheverFileStepFails) {
       disk->failing_call = step;
       disk->stays_failing = as_crash;
       const std::string error = error_of(install(home));
-      steps = std::max(disk->calls, steps);
+      is_past_last_step = disk->calls < step;
       disk.reset();
 
       if (as_crash) home.state.verified_digest.reset();

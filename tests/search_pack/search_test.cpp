@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "search_pack/search_text.hpp"
 #include "search_pack/support/packs.hpp"
 #include "search_pack/typos.hpp"
+#include "support/search_text.hpp"
 
 namespace lumaquill::testing {
 namespace {
@@ -66,7 +66,8 @@ TEST_F(SearchTest, RanksExactPrefixAndMistypedMatches) {
   for (const auto& [query, expected] : cases) {
     std::string ranking;
     for (const Json& hit : search(query)) {
-      ranking += fmt::format("{}:{} ", hit.at("display_text").get<std::string>(), hit.at("match_score").dump());
+      ranking +=
+          fmt::format("{}:{} ", hit.at("display_text").get<std::string>(), hit.at("match_score").dump());
     }
     EXPECT_EQ(ranking, expected) << query.substr(0, 40);
   }

@@ -45,9 +45,11 @@ std::string wire_form(const Reply& reply) {
   std::string head = fmt::format("HTTP/1.1 {} Scripted\r\nConnection: close\r\n", reply.status);
   for (const auto& [name, value] : reply.headers) head += fmt::format("{}: {}\r\n", name, value);
   if (reply.chunked) {
-    return fmt::format("{}Transfer-Encoding: chunked\r\n\r\n{:x}\r\n{}\r\n0\r\n\r\n", head, reply.body.size(), reply.body);
+    return fmt::format("{}Transfer-Encoding: chunked\r\n\r\n{:x}\r\n{}\r\n0\r\n\r\n", head, reply.body.size(),
+                       reply.body);
   }
-  return fmt::format("{}Content-Length: {}\r\n\r\n{}", head, reply.declared_length.value_or(reply.body.size()), reply.body);
+  return fmt::format("{}Content-Length: {}\r\n\r\n{}", head,
+                     reply.declared_length.value_or(reply.body.size()), reply.body);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const MEBIBYTE = 1024 * 1024;
 const HOST_LIMITS = { compressed: 16 * MEBIBYTE, uncompressed: 32 * MEBIBYTE };
 /** The host allows a query two typing errors from this length on, and one below it. */
 const TWO_ERROR_LENGTH = 5;
+/** A stray space breaks two trigrams, which leaves two. */
+const TRIGRAMS_OF_A_WORD = 4;
 const SELF_TESTS = [
   { query: 'abandon', expected_key: 'abandon' },
   { query: 'went', expected_key: 'go' },
@@ -43,12 +45,26 @@ function* deleteRows(headwords) {
   }
 }
 
-/** @param {Term[]} headwords */
+/** @param {string} text */
+function trigramsOf(text) {
+  const padded = `^${text}$`;
+  return unique(Array.from(text, (_, at) => padded.slice(at, at + 3)));
+}
+
+/**
+ * Every query with a space reads all rows of its trigrams. A single word is wanted there only when it was
+ * typed in two pieces, and its rarest trigrams are enough for that; "ing" would add thousands of rows.
+ * @param {Term[]} headwords
+ */
 function trigramRows(headwords) {
+  const uses = new Map();
+  for (const trigram of headwords.flatMap(({ term_norm }) => trigramsOf(term_norm))) {
+    uses.set(trigram, (uses.get(trigram) ?? 0) + 1);
+  }
   return headwords.flatMap(({ term_id, term_norm }) => {
-    const padded = `^${term_norm}$`;
-    const trigrams = Array.from(term_norm, (_, at) => padded.slice(at, at + 3));
-    return unique(trigrams).map((trigram) => ({ trigram, term_id }));
+    const rarestFirst = trigramsOf(term_norm).sort((left, right) => uses.get(left) - uses.get(right));
+    const kept = term_norm.includes(' ') ? rarestFirst : rarestFirst.slice(0, TRIGRAMS_OF_A_WORD);
+    return kept.map((trigram) => ({ trigram, term_id }));
   });
 }
 

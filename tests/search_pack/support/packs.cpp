@@ -28,7 +28,9 @@ Pack make_pack(const std::string& version, const std::string& more_sql) {
   Database database(file, Database::Mode::read_write);
   database.run_script("PRAGMA synchronous = OFF");
   database.run_script(platform::read_file("content/build/search-pack-schema.sql").value());
-  database.execute("INSERT INTO entries VALUES (1, 'word', 'cat', 'cat', 'cat', ?1, '猫', 'kæt', 'kat', '词典', 1)", {version});
+  database.execute(
+      "INSERT INTO entries VALUES (1, 'word', 'cat', 'cat', 'cat', ?1, '猫', 'kæt', 'kat', '词典', 1)",
+      {version});
   database.execute("INSERT INTO english_terms VALUES (1, 1, 'cat', 'headword')");
   database.run_script(more_sql);
 

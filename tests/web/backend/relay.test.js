@@ -3,7 +3,12 @@ import { afterEach, test } from 'node:test';
 import { relayCalls } from '../../../web/backend/client/calls/relay.js';
 
 const relay = relayCalls();
-const CHAT = { apiFormat: 'openai_chat_completions', baseUrl: 'https://r.example/v1', model: 'm', apiKey: 'k' };
+const CHAT = {
+  apiFormat: 'openai_chat_completions',
+  baseUrl: 'https://r.example/v1',
+  model: 'm',
+  apiKey: 'k',
+};
 const CONVERSATION = [
   { role: 'system', content: 'Be brief.' },
   { role: 'tool', content: 'Hi' },
@@ -26,7 +31,9 @@ function hostAnswers(answer) {
 afterEach(() => delete globalThis.__LUMAQUILL_SHELL__);
 
 test('a chat-completions relay gets the settings unless the request is minimal', async () => {
-  const requests = hostAnswers({ choices: [{ message: { content: [{ text: ' O' }, null, { text: 'K\n' }] } }] });
+  const requests = hostAnswers({
+    choices: [{ message: { content: [{ text: ' O' }, null, { text: 'K\n' }] } }],
+  });
   const { content } = await relay.directAiProviderRequest(CHAT, CONVERSATION, { temperature: 0 });
   await relay.directAiProviderRequest(CHAT, [CONVERSATION[1]], { minimal: true });
 
@@ -79,7 +86,10 @@ test('faulty settings are refused before the key is sent anywhere', async () => 
     [{ apiKey: ' ' }, '请先在本机输入并保存该中转的 API 密钥'],
     [{ model: '' }, '请填写模型名称'],
     [{ baseUrl: 'http://r.example' }, '接口地址必须使用 HTTPS'],
-    [{ baseUrl: 'https://r.example/chat/completions/' }, '请填写基础地址，不要包含 chat/completions 或 messages'],
+    [
+      { baseUrl: 'https://r.example/chat/completions/' },
+      '请填写基础地址，不要包含 chat/completions 或 messages',
+    ],
     [{ apiFormat: 'constructor' }, '不支持的接口协议'],
   ];
   for (const [change, message] of cases) {
@@ -105,6 +115,9 @@ test('aborting ends the wait at once, and nothing is sent afterwards', async () 
   controller.abort();
 
   await assert.rejects(waiting, cancelled);
-  await assert.rejects(relay.nativeAiRequest({ url: CHAT.baseUrl }, { signal: controller.signal }), cancelled);
+  await assert.rejects(
+    relay.nativeAiRequest({ url: CHAT.baseUrl }, { signal: controller.signal }),
+    cancelled,
+  );
   assert.equal(requests.length, 1);
 });
