@@ -26,6 +26,11 @@ declare var LumaquillContentCache: typeof import('./backend/library/content-cach
 declare var LumaquillRareMeaningsData: RareMeaningsData | undefined;
 declare var LumaquillLookupSenses: LookupSenses | undefined;
 declare var LumaquillRareMeanings: typeof import('./dictionary/senses/rare-meanings.js').default;
+declare var LumaquillSearchPack: typeof import('./dictionary/search/search-pack.js');
+declare var LumaquillDictionarySearch: typeof import('./dictionary/search/dictionary-search.js');
+declare var LumaquillDictionaryResultController: typeof import('./dictionary/search/result-controller.js');
+declare var LumaquillExampleLookupController: typeof import('./dictionary/lookup/example-lookup.js');
+declare var LumaquillGlobalLookup: typeof import('./dictionary/lookup/global-lookup.js');
 declare var LumaquillWordRelations: typeof import('./dictionary/senses/word-relations.js');
 declare var LumaquillPronunciationAudio: typeof import('./dictionary/speech/pronunciation-audio.js');
 declare var LumaquillPronunciation: import('./dictionary/speech/pronunciation-audio.js').PronunciationPlayer;

@@ -50,6 +50,19 @@ export const SCRIPTS = [
   // Articles and outside tools
 
   // Dictionary
+  script('search-pack.js', 'dictionary/search/search-pack.js', 'LumaquillSearchPack'),
+  script('dictionary-search.js', 'dictionary/search/dictionary-search.js', 'LumaquillDictionarySearch'),
+  script(
+    'dictionary-result-controller.js',
+    'dictionary/search/result-controller.js',
+    'LumaquillDictionaryResultController',
+  ),
+  script(
+    'example-lookup-controller.js',
+    'dictionary/lookup/example-lookup.js',
+    'LumaquillExampleLookupController',
+  ),
+  script('global-lookup.js', 'dictionary/lookup/global-lookup.js', 'LumaquillGlobalLookup'),
 
   // Practice, word books and teaching
 

@@ -3,6 +3,7 @@ import { installAccount } from '../account/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
+import { installLookup } from '../dictionary/lookup/area.js';
 import { installHome } from '../home/area.js';
 import { installNotes } from '../notes/area.js';
 import { installReference } from '../reference/area.js';
@@ -27,4 +28,5 @@ export const AREAS = [
   installReference,
   installNotes,
   installStudySessions,
+  installLookup,
 ];

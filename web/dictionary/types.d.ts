@@ -2,6 +2,7 @@ interface App {
   speech: ReturnType<typeof import('./speech/speech.js').createSpeech>;
   pronunciations: ReturnType<typeof import('./speech/pronunciation-lines.js').createPronunciationLines>;
   wordRelations: ReturnType<typeof import('./senses/relations-view.js').createRelationsView>;
+  lookup: import('./lookup/area.js').Dictionary & import('./lookup/area.js').LookupControls;
 }
 
 /** A meaning that examinations ask for and learners do not expect. */
@@ -50,4 +51,32 @@ interface WordRelationsEntry {
 interface WordRelationsData {
   schemaVersion: string;
   entries: WordRelationsEntry[];
+}
+
+/** One row of a dictionary search, from the current book, the offline pack or the server. */
+interface SearchHit {
+  /** Begins with "user:" for the learner's own entry. */
+  result_key: string;
+  content_type: ContentType;
+  word_id?: string | null;
+  phrase_id?: string | null;
+  user_entry_id?: string | null;
+  target_key?: string;
+  display_text: string;
+  meaning_zh: string;
+  ipa_us?: string;
+  ipa_uk?: string;
+  source_label?: string;
+  /** Lower is better. */
+  match_score?: number;
+  search_pack?: boolean;
+  local_item?: StudyItem;
+}
+
+interface StudyItem {
+  /** The word or phrase key of the official entry that this item stands for. */
+  officialKey?: string | null;
+  /** Made from a hit alone, because no book and no server gave the item. */
+  packPreview?: boolean;
+  packVersion?: string | null;
 }

@@ -1,4 +1,5 @@
 // A meaning is free text, usually one line for each part of speech. These read it as labelled lists of senses.
+import { withoutRadicalForms } from './radicals.js';
 
 /** @typedef {Record<string, any> | string | null | undefined} Meaningful An item or a row, or the text itself. */
 /** @typedef {{ label: string, senses: string[] }} MeaningEntry */
@@ -20,11 +21,6 @@ const MEANING_FIELDS = [
   'sourceMeaningRaw',
   'source_meaning_raw',
 ];
-
-/** Text copied out of a PDF often has a radical in place of the character that looks the same. */
-const RADICALS = '⺠⺟⻅⻆⻉⻋⻓⻔⻘⻚⻛⻜⻝⻢⻣⻤⻥⻦⻨⻩⻬⻮⻰';
-const CHARACTERS = '民母见角贝车长门青页风飞食马骨鬼鱼鸟麦黄齐齿龙';
-const RADICAL = new RegExp(`[${RADICALS}]`, 'g');
 
 export const RARE_MARKER = /^僻\s*[:：]\s*/;
 
@@ -63,7 +59,7 @@ export function bareText(text) {
  * @param {string} sense
  */
 export function senseKey(sense) {
-  const text = sense.normalize('NFKC').replace(RADICAL, (radical) => CHARACTERS[RADICALS.indexOf(radical)]);
+  const text = withoutRadicalForms(sense.normalize('NFKC'));
   return bareText(splitLabel(text).body.replace(RARE_MARKER, ''));
 }
 

@@ -1,3 +1,5 @@
+import { keyOf } from '../../lib/items.js';
+import { labelOfPartOfSpeech } from '../../lib/meanings.js';
 import { mergeSenses } from './sense-merge.js';
 
 /** @typedef {Record<string, any> | null | undefined} Subject A study item, a row or a dictionary hit. */
@@ -11,22 +13,6 @@ const LEARNER_FIELDS = [
   ...['completeEntry', 'complete_entry', 'userMeaning', 'user_meaning'],
 ];
 
-/** @type {Record<string, string>} */
-const LABELS = {
-  noun: 'n.',
-  verb: 'v.',
-  linking_verb: 'vlink.',
-  adjective: 'adj.',
-  adverb: 'adv.',
-  preposition: 'prep.',
-  pronoun: 'pron.',
-  conjunction: 'conj.',
-  determiner: 'det.',
-  numeral: 'num.',
-  interjection: 'int.',
-  abbreviation: 'abbr.',
-};
-
 /**
  * @param {RareMeaningsData | undefined} dataset
  * @param {LookupSenses} [lookupSenses]
@@ -39,7 +25,7 @@ function create(dataset, lookupSenses = globalThis.LumaquillLookupSenses) {
   /** @param {Subject} item */
   function recordOf(item) {
     if (!item || !isOfficialWord(item) || keepsSourceMeaning(item)) return undefined;
-    return records.get(lowered(item[WORD_FIELDS.find((name) => item[name]) ?? 'word']));
+    return records.get(keyOf(item[WORD_FIELDS.find((name) => item[name]) ?? 'word']));
   }
 
   /** @param {Subject} item */
@@ -61,7 +47,7 @@ function create(dataset, lookupSenses = globalThis.LumaquillLookupSenses) {
    */
   function lookupMeaning(result) {
     if (result?.content_type !== 'word' || !isOfficialWord(result)) return '';
-    const word = lowered(result.target_key || result.display_text);
+    const word = keyOf(result.target_key || result.display_text);
     const [rare, senses] = [records.get(word)?.rare, lookupSenses?.[word]];
     if (!rare?.length || !senses) return '';
     if (!lookupMeanings.has(word)) lookupMeanings.set(word, mergeSenses(rare, senses.map(sourceLine)));
@@ -102,15 +88,7 @@ function keepsSourceMeaning(item) {
 
 /** @param {LookupSenses[string][number]} pair */
 function sourceLine([types, meaning]) {
-  const labels = types.split('+').flatMap((type) => LABELS[type] ?? []);
-  return `${labels.join('/')} ${meaning}`;
-}
-
-/** @param {unknown} word */
-function lowered(word) {
-  return String(word ?? '')
-    .trim()
-    .toLowerCase();
+  return `${labelOfPartOfSpeech(types)} ${meaning}`;
 }
 
 export default Object.freeze({ ...create(globalThis.LumaquillRareMeaningsData), create });

@@ -5,10 +5,13 @@ export const DATA_URL = 'Lumaquill_word_relations.json';
 const SCHEMA_VERSION = '1.0';
 const INVALID = '词条资料格式无效';
 
-/** @param {boolean} force */
-export async function readRelationsFile(force) {
+/**
+ * @param {boolean} force
+ * @param {(address: string, init: RequestInit) => Promise<Response>} [fetchFile]
+ */
+export async function readRelationsFile(force, fetchFile = fetch) {
   const address = force ? `/${DATA_URL}?refresh=${Date.now()}` : `/${DATA_URL}`;
-  const response = await fetch(address, { cache: force ? 'no-store' : 'no-cache' });
+  const response = await fetchFile(address, { cache: force ? 'no-store' : 'no-cache' });
   if (!response.ok) throw new Error(`词条资料读取失败（${response.status}）`);
   return normalizeData(await response.json());
 }

@@ -1,29 +1,14 @@
 // Puts a word's rare senses ahead of its ordinary meanings, saying nothing twice.
-import { unique } from '../../lib/values.js';
+import {
+  labelOfPartOfSpeech,
+  RARE_MARKER,
+  splitLabel,
+  splitSenses,
+  wordClassesOf,
+} from '../../lib/meanings.js';
 
-const ABBREVIATIONS =
-  'vlink|modal|usage|abbr|prep|pron|conj|suff|pref|adj|adv|aux|det|num|ord|art|int|idm|vi|vt|n|v';
-const LABEL = new RegExp(`^(?:(?:${ABBREVIATIONS})\\.\\s*[/+]?\\s*)+`, 'i');
-const RARE_MARKER = /^僻\s*[:：]\s*/;
-const [SEPARATORS, OPENING, CLOSING] = ['；;，,、', '（([【', '）)]】'];
-
-/** @type {Record<string, string>} */
-const TYPE_NAMES = {
-  n: 'noun',
-  v: 'verb',
-  vi: 'verb',
-  vt: 'verb',
-  vlink: 'verb',
-  adj: 'adjective',
-  adv: 'adverb',
-  prep: 'preposition',
-  pron: 'pronoun',
-  conj: 'conjunction',
-  det: 'determiner',
-  num: 'numeral',
-  int: 'interjection',
-  abbr: 'abbreviation',
-};
+/** Unlike elsewhere, a slash separates no senses here. */
+const SEPARATOR = /[；;，,、]/;
 
 /**
  * @param {readonly RareSense[]} rareSenses
@@ -32,8 +17,8 @@ const TYPE_NAMES = {
 export function mergeSenses(rareSenses, sources) {
   const coverage = createCoverage();
   for (const sense of rareSenses) {
-    const types = sense.part_of_speech.split('+').map((type) => (type === 'linking_verb' ? 'verb' : type));
-    for (const text of [...splitSenses(sense.meaning), ...(sense.replaces ?? [])])
+    const types = wordClassesOf(labelOfPartOfSpeech(sense.part_of_speech));
+    for (const text of [...splitSenses(sense.meaning, SEPARATOR), ...(sense.replaces ?? [])])
       coverage.claim(text, types);
   }
 
@@ -76,11 +61,12 @@ function createCoverage() {
  */
 function parseLine(text) {
   const line = text.trim();
-  const label = LABEL.exec(line)?.[0].trim() ?? '';
-  const body = line.slice(label.length).trim();
+  const { body } = splitLabel(line);
+  // The label stays as it was written.
+  const label = line.slice(0, line.length - body.length).trim();
   if (!body || (label && RARE_MARKER.test(body))) return [];
-  const types = unique((label.toLowerCase().match(/[a-z]+/g) ?? []).map((name) => TYPE_NAMES[name] ?? name));
-  return [{ label, types, senses: splitSenses(body).map((sense) => sense.replace(RARE_MARKER, '')) }];
+  const senses = splitSenses(body, SEPARATOR).map((sense) => sense.replace(RARE_MARKER, ''));
+  return [{ label, types: wordClassesOf(label), senses }];
 }
 
 /** @param {string} text */
@@ -89,20 +75,4 @@ function senseKey(text) {
     .normalize('NFKC')
     .toLowerCase()
     .replace(/[\s\p{P}\p{S}]/gu, '');
-}
-
-/**
- * A separator inside brackets belongs to its sense.
- * @param {string} meaning
- */
-function splitSenses(meaning) {
-  const parts = [''];
-  let depth = 0;
-  for (const character of meaning) {
-    if (OPENING.includes(character)) depth += 1;
-    if (CLOSING.includes(character)) depth = Math.max(0, depth - 1);
-    if (depth === 0 && SEPARATORS.includes(character)) parts.push('');
-    else parts[parts.length - 1] += character;
-  }
-  return parts.map((part) => part.trim()).filter(Boolean);
 }

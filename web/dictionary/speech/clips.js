@@ -1,6 +1,6 @@
 // Finds the clip of a text: in memory, on the disk, or at the speech service.
 import { isOffline } from '../../lib/connectivity.js';
-import { errorWith } from '../../lib/errors.js';
+import { errorWith, isAbortError } from '../../lib/errors.js';
 import { clamp } from '../../lib/values.js';
 import {
   CLIP_TYPE,
@@ -92,9 +92,13 @@ export function createClips(host, options) {
     let clip = await whileWanted(disk.get(request));
     if (!clip) {
       if (!endpoint || !fetch || !mayGoOnline()) throw new Error('在线发音超时');
-      await whileWanted(cloud.ensureSession(request.identity));
-      const response = await whileWanted(post(request, signal));
-      clip = await whileWanted(clipOf(response));
+      try {
+        await whileWanted(cloud.ensureSession(request.identity));
+        clip = await whileWanted(clipOf(await whileWanted(post(request, signal))));
+      } catch (error) {
+        if (!isAbortError(error)) coolDown();
+        throw error;
+      }
       disk.put(request, clip, request.isCurrent);
     }
     memory.put(request.key, clip);
