@@ -15,8 +15,15 @@ export const isDueMode = (mode) => mode === 'review' || mode === 'history';
  * @param {typeof LumaquillLearningEngine} engine
  */
 export function createSessions(app, engine) {
-  /** Moves on with every download. It starts from the time, so that a stored session is checked once too. */
-  let revision = Date.now();
+  const startedAt = Date.now();
+
+  /**
+   * Moves on with every download. It starts from the time, so that a stored session is checked once too.
+   * @returns {number}
+   */
+  function revision() {
+    return startedAt + (app.state.ui.studyProgressRefreshRevision ?? 0);
+  }
 
   /**
    * Returns the current session if it still holds, else builds one.
@@ -36,7 +43,8 @@ export function createSessions(app, engine) {
     if (force || !session || !fits(session, mode) || !isUpToDate(session, task))
       return build(mode, items, task);
     // While an answer is on show the queue is not checked, so the check stays owed.
-    if (!session.pendingAdvance) session.newValidationRevision = session.reviewValidationRevision = revision;
+    if (!session.pendingAdvance)
+      session.newValidationRevision = session.reviewValidationRevision = revision();
     if (session.optionGeneratorVersion !== OPTION_GENERATOR_VERSION) {
       const fresh = { preGeneratedQuestions: {}, previousDistractors: {} };
       Object.assign(session, fresh, { optionGeneratorVersion: OPTION_GENERATOR_VERSION });
@@ -70,13 +78,13 @@ export function createSessions(app, engine) {
   function isUpToDate(session, task) {
     const onScreen = app.state.route === 'study';
     if (session.mode === 'review') {
-      const checked = onScreen && session.reviewValidationRevision === revision;
+      const checked = onScreen && session.reviewValidationRevision === revision();
       return session.pendingAdvance || !reviewNeedsRefresh(session, checked, task);
     }
     if (session.mode !== 'new' || (onScreen && session.pendingAdvance)) return true;
     // A queue that has run out is checked again: a word marked as mastered has given its place to another.
     const checked =
-      onScreen && session.newValidationRevision === revision && engine.sessionRemaining(session) > 0;
+      onScreen && session.newValidationRevision === revision() && engine.sessionRemaining(session) > 0;
     return checked || matchesTodaysItems(session);
   }
 
@@ -138,8 +146,8 @@ export function createSessions(app, engine) {
       reviewHistoryDays: settings.reviewHistoryDays,
       optionGeneratorVersion: OPTION_GENERATOR_VERSION,
       studyQueueVersion: STUDY_QUEUE_VERSION,
-      newValidationRevision: revision,
-      reviewValidationRevision: revision,
+      newValidationRevision: revision(),
+      reviewValidationRevision: revision(),
       preGeneratedQuestions: {},
       distinctionExcluded: {},
     };
@@ -203,11 +211,7 @@ export function createSessions(app, engine) {
       if (!session || !engine.sessionRemaining(session) || !fits(session, mode)) return false;
       return mode !== 'review' || session.pendingAdvance || !reviewNeedsRefresh(session, false);
     },
-    progressRevision: () => revision,
-    /** A download has brought progress, days or marks: sessions are checked before their next question. */
-    remoteChangesMerged() {
-      revision += 1;
-    },
+    progressRevision: revision,
   };
 }
 
