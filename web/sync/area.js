@@ -3,7 +3,12 @@ import { createSync } from './sync.js';
 
 /** @param {App} app */
 export function installSync(app) {
-  app.sync = createSync({ app, engine: LumaquillLearningEngine, days: LumaquillDailySyncState });
+  app.sync = createSync({
+    app,
+    engine: LumaquillLearningEngine,
+    days: LumaquillDailySyncState,
+    timers: window,
+  });
   app.me.syncStatusLabel = app.sync.syncStatusLabel;
 
   app.sync.merged.add(() => app.library.isReady() && app.updateHomeSnapshot(true));

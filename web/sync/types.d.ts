@@ -58,6 +58,7 @@ interface SyncContext {
   app: App;
   engine: typeof LumaquillLearningEngine;
   days: typeof LumaquillDailySyncState;
+  timers: Pick<Window, 'setTimeout' | 'clearTimeout'>;
 }
 
 interface App {

@@ -84,11 +84,9 @@ function createApp({ cloud, library }, { storage, indexedDB }) {
     screens: { refresh: nothing },
     positions: { forget: nothing },
     book: { ownBook: nothing, currentBook: nothing, currentBookCode: () => 'cet4', words: () => [] },
-    close() {
-      open = false;
-      app.sync.held.add(() => true);
-      app.sync.cancelScheduledSync();
-    },
+    close: () => (open = false),
+    /** What the sync timer was set to, in milliseconds. It never fires. */
+    waits: [],
   });
   app.persistence = createPersistence(app, storage);
   app.learning = createLocalLearning(app, { ...engine, store: createStore({ indexedDB }) });
@@ -97,7 +95,8 @@ function createApp({ cloud, library }, { storage, indexedDB }) {
   app.marks = createMarks(app, engine);
   app.progress = createProgressStore({ ...app, engine, isManualMastered: app.marks.isManualMastered });
   app.plan = createPlan(app, engine, days);
-  app.sync = createSync({ app, engine, days });
+  const timers = { setTimeout: (_, wait) => app.waits.push(wait), clearTimeout: nothing };
+  app.sync = createSync({ app, engine, days, timers });
   app.studyDay.processCurrentStudyDay();
   return app;
 }

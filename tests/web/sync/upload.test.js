@@ -160,12 +160,11 @@ test('answers stay in the outbox when the device cannot note that they were sent
 
 test('failures wait longer each time, up to a minute, until one run succeeds', async (t) => {
   const { learner } = await start(t);
-  const timers = t.mock.method(globalThis, 'setTimeout');
   async function waitAfterFailure() {
     learner.network.offline = true;
     await learner.upload();
     learner.network.offline = false;
-    return timers.mock.calls.at(-1).arguments[1] / 1000;
+    return learner.app.waits.at(-1) / 1000;
   }
   const waits = [];
   while (waits.length < 7) waits.push(await waitAfterFailure());

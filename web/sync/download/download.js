@@ -90,7 +90,7 @@ export function installDownload(context, { reconcileReset, dayHistory, merged })
     if (!download) return;
     await run.after(app.learning.persistNativeProgressSnapshot(download.keys));
     await run.after(app.learning.persistNativeDailyActivity());
-    // Only a download that is on the disk moves the cursor. An upload has read nothing, and never does.
+    // The cursor moves after the records are written. An upload has read nothing, and never moves it.
     const { ui } = app.state;
     ui.lastSuccessfulSyncAt = new Date(download.startedAt - CURSOR_OVERLAP_MS).toISOString();
     if (download.full) ui.lastFullSyncAt = Date.now();

@@ -140,7 +140,12 @@ function withoutHistory(state) {
     defaultState();
   const emptied = {
     ...state,
-    ...{ progress, activity, dailyPlans, bookReview, marks, homeSnapshot },
+    progress,
+    activity,
+    dailyPlans,
+    bookReview,
+    marks,
+    homeSnapshot,
     study: { ...study, lastProcessedStudyDay: state.study.lastProcessedStudyDay },
     pendingSync: { ...pendingSync, settingsDirty: state.pendingSync.settingsDirty },
     library: {

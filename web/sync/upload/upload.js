@@ -18,7 +18,7 @@ const LONGEST_RETRY_MS = MINUTE_MS;
  * @param {ReturnType<typeof import('../reset/history-reset.js').createHistoryReset>} reconcileReset
  */
 export function createUpload(context, reconcileReset) {
-  const { app } = context;
+  const { app, timers } = context;
   /** No run starts while this holds, as it does while a word book is being deleted. */
   const held = new Condition();
   /** An `afterUpload` step has something to send. */
@@ -27,17 +27,16 @@ export function createUpload(context, reconcileReset) {
   const afterUpload = new Chain(['book-review', 'listening']);
   /** @type {object | null} */
   let running = null;
-  /** @type {ReturnType<typeof setTimeout> | undefined} */
-  let timer;
+  let timer = 0;
   let failures = 0;
 
   function cancelScheduledSync() {
-    clearTimeout(timer);
+    timers.clearTimeout(timer);
   }
 
   function scheduleCloudSync(delay = SYNC_DELAY_MS) {
     cancelScheduledSync();
-    if (app.getOwnerId()) timer = setTimeout(() => flushCloudSync(false), delay);
+    if (app.getOwnerId()) timer = timers.setTimeout(() => flushCloudSync(false), delay);
   }
 
   /**
