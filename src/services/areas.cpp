@@ -1,6 +1,7 @@
 #include "services/areas.hpp"
 
 #include "services/accounts/accounts.hpp"
+#include "services/ai/ai.hpp"
 #include "services/auth/auth.hpp"
 #include "services/dictionary/dictionary.hpp"
 #include "services/learning/learning.hpp"
@@ -15,6 +16,7 @@ namespace lumaquill::services {
 Registry all_areas() {
   Registry registry;
   register_accounts(registry);
+  register_ai(registry);
   register_auth(registry);
   register_dictionary_search(registry);
   register_lexicon(registry);

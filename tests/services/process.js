@@ -54,7 +54,9 @@ class ServicesProcess {
   constructor(dataHome, args, ownsDataHome) {
     this.dataHome = dataHome;
     this.dataDirectory = join(dataHome, 'Lumaquill/services');
-    this.env = { ...process.env, XDG_DATA_HOME: dataHome };
+    /** The only certificates that the services' own requests trust. A test writes the file when it needs to. */
+    this.trustedCertificates = join(dataHome, 'trusted.pem');
+    this.env = { ...process.env, XDG_DATA_HOME: dataHome, SSL_CERT_FILE: this.trustedCertificates };
     this.#args = args;
     this.#ownsDataHome = ownsDataHome;
   }

@@ -1,4 +1,5 @@
 import { accountCalls } from './calls/accounts.js';
+import { aiAdministrationCalls } from './calls/ai-administration.js';
 import { assistantCalls } from './calls/assistant.js';
 import { contentCalls } from './calls/content.js';
 import { dictationCalls } from './calls/dictation.js';
@@ -33,6 +34,7 @@ import { Core } from './core.js';
 function areaCalls(core) {
   return {
     ...accountCalls(core),
+    ...aiAdministrationCalls(core),
     ...assistantCalls(core),
     ...contentCalls(core),
     ...dictationCalls(core),

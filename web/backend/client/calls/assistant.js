@@ -1,6 +1,6 @@
-/** @import { CallOptions, GatewayOptions, Row } from '../types.js' */
+import { isSlotId } from '../../../lib/relay-settings.js';
 
-const PROVIDER_SLOT = /^[a-z][a-z0-9_-]{0,79}$/;
+/** @import { CallOptions, GatewayOptions, Row } from '../types.js' */
 
 /** @param {import('../core.js').Core} cloud */
 export function assistantCalls(cloud) {
@@ -27,6 +27,9 @@ export function assistantCalls(cloud) {
     },
 
     /** @type {(options?: CallOptions) => Promise<Row>} */
+    getAssistantQuota: (options) => cloud.membershipRpc('get_ai_assistant_quota', {}, options),
+
+    /** @type {(options?: CallOptions) => Promise<Row>} */
     getWordDistinctionQuota: (options) => cloud.aiGatewayRequest('word-distinction-quota', {}, options),
 
     /** @type {(input: object, options?: CallOptions) => Promise<Row>} */
@@ -37,7 +40,7 @@ export function assistantCalls(cloud) {
       const slot = String(provider ?? '')
         .trim()
         .toLowerCase();
-      if (!PROVIDER_SLOT.test(slot) || slot === 'total') throw new Error('请选择有效的 AI 接口');
+      if (!isSlotId(slot)) throw new Error('请选择有效的 AI 接口');
       return cloud.aiGatewayRequest('test', { provider: slot }, options);
     },
   };
