@@ -37,3 +37,9 @@ declare var LumaquillPronunciation: import('./dictionary/speech/pronunciation-au
 declare var LumaquillFloatingSessionDock: typeof import('./desktop/floating-session-dock.js');
 declare var LumaquillStudyReminderController: typeof import('./desktop/reminder-controller.js');
 declare var LumaquillAppUpdateController: typeof import('./desktop/update-controller.js');
+declare var LumaquillMaterialImportController: typeof import('./wordbooks/material/controller.js');
+declare var LumaquillWordbookImportController: typeof import('./wordbooks/composer/controller.js');
+declare var LumaquillUserWordbookCatalogController: typeof import('./wordbooks/catalog/controller.js');
+declare var LumaquillUserWordbookLifecycleController: typeof import('./wordbooks/lifecycle.js');
+declare var LumaquillUserWordbooks: typeof import('./wordbooks/model/index.js');
+declare var LumaquillMaterialImport: typeof import('./wordbooks/material/matcher.js');

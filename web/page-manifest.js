@@ -65,6 +65,28 @@ export const SCRIPTS = [
   script('global-lookup.js', 'dictionary/lookup/global-lookup.js', 'LumaquillGlobalLookup'),
 
   // Practice, word books and teaching
+  script(
+    'material-import-controller.js',
+    'wordbooks/material/controller.js',
+    'LumaquillMaterialImportController',
+  ),
+  script(
+    'wordbook-import-controller.js',
+    'wordbooks/composer/controller.js',
+    'LumaquillWordbookImportController',
+  ),
+  script(
+    'user-wordbook-catalog-controller.js',
+    'wordbooks/catalog/controller.js',
+    'LumaquillUserWordbookCatalogController',
+  ),
+  script(
+    'user-wordbook-lifecycle-controller.js',
+    'wordbooks/lifecycle.js',
+    'LumaquillUserWordbookLifecycleController',
+  ),
+  script('user-wordbooks.js', 'wordbooks/model/index.js', 'LumaquillUserWordbooks'),
+  script('material-import.js', 'wordbooks/material/matcher.js', 'LumaquillMaterialImport'),
 
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),

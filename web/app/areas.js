@@ -12,6 +12,7 @@ import { installStudy } from '../study/area.js';
 import { installStudyLists } from '../study/lists/area.js';
 import { installStudySessions } from '../study/session/area.js';
 import { installSync } from '../sync/area.js';
+import { installUserWordbooks } from '../wordbooks/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
 export const AREAS = [
@@ -29,4 +30,5 @@ export const AREAS = [
   installNotes,
   installStudySessions,
   installLookup,
+  installUserWordbooks,
 ];

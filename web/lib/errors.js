@@ -29,6 +29,16 @@ export function errorWith(message, details) {
   return Object.assign(new Error(message), details);
 }
 
+/**
+ * The server understood the request and said no, so trying again will not help. A lapsed session, a timeout
+ * and a busy server say nothing about what was asked for.
+ * @param {unknown} error
+ */
+export function isDenial(error) {
+  const { status = 0 } = errorDetails(error);
+  return status >= 400 && status < 500 && ![401, 408, 429].includes(status);
+}
+
 /** @param {unknown} error */
 export function isAbortError(error) {
   return errorDetails(error).name === 'AbortError' || /abort/i.test(errorMessage(error));

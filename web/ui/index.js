@@ -22,3 +22,4 @@ export {
 export { listGroup, listRow, pager, table } from './lists.js';
 export { meaningMarkup, meaningRows } from './meanings.js';
 export { sheet } from './sheet.js';
+export { formActions, showFormError, whileFormWaits } from './sheet-form.js';

@@ -39,7 +39,8 @@ export function createStudyItems(app) {
   /** @param {StudyItem} item */
   function remember(item) {
     const identity = studyItemCacheKey(item);
-    known.set(identity, item);
+    const before = known.get(identity);
+    if (!before || isPrivateContent(before) || !isPrivateContent(item)) known.set(identity, item);
     if (isPrivateContent(item)) knownPrivate.set(`${identity}|${sourceOf(item)}`, item);
   }
 
@@ -100,7 +101,11 @@ export function createStudyItems(app) {
   function currentStudyContentByIdentity(contentType, id, record) {
     const identity = `${contentType}:${id}`;
     const [inBook, inCache] = [app.book.itemByIdentity(identity), known.get(identity)];
-    if (!record?.userWordbookId) return inBook ?? inCache ?? null;
+    if (!record?.userWordbookId) {
+      // An answer takes its item's source, and the record would then be deleted with a book it never came from.
+      const borrowed = record && contentType !== 'unmatched' && isPrivateContent(inCache);
+      return inBook ?? (borrowed ? null : (inCache ?? null));
+    }
     const source = sourceOf(record);
     const candidates = [inBook, knownPrivate.get(`${identity}|${source}`), inCache];
     return candidates.find((item) => item && sourceOf(item) === source) ?? null;
