@@ -1,6 +1,7 @@
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
+import { answer, nextQuestion } from '../study/steps.js';
 import { waitUntil } from '../support/index.js';
 
 export const COMPOSER_TEXT = '#userWordbookComposerForm [name="rawText"]';
@@ -46,31 +47,11 @@ export function listedItems(app) {
   );
 }
 
-/** Answers the question on show correctly, moves on, and resolves with the item that it asked. */
+/** Answers the question on show correctly, and resolves with it. */
 export async function answerQuestion(app) {
-  const asked = await waitUntil(() =>
-    app.page.evaluate(() => {
-      const { route, study } = LumaquillApp.state;
-      const index = study.question?.options.findIndex(
-        ({ wordId }) => wordId === study.question.correctOptionWordId,
-      );
-      return (
-        route === 'study' &&
-        study.phase === 'QUESTION' &&
-        index >= 0 && { index, item: LumaquillApp.study.currentItem() }
-      );
-    }),
-  );
-  await app.press(String(asked.index + 1));
-  await waitUntil(async () => {
-    const phase = await app.page.evaluate(() => LumaquillApp.state.study.phase);
-    return phase !== 'QUESTION';
-  });
-  await waitUntil(async () => {
-    await app.press('Enter');
-    return app.page.evaluate(() => LumaquillApp.state.study.phase === 'QUESTION');
-  });
-  return asked.item;
+  const question = await nextQuestion(app);
+  await answer(app, question);
+  return question;
 }
 
 export function rowsOf(app, table) {

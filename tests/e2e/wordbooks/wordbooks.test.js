@@ -124,10 +124,10 @@ test("a book is corrected, revised, archived and deleted, and another device's l
   await other.page.evaluate(() => (globalThis.__maySync = true));
   await sync(other);
   for (const table of ['user_word_progress', 'learning_events']) {
-    assert.deepEqual(await rowsOf(app, `${table}?select=word_id`), [{ word_id: answered.wordId }]);
+    assert.deepEqual(await rowsOf(app, `${table}?select=word_id`), [{ word_id: answered.id }]);
   }
   assert.deepEqual(await other.page.evaluate(() => Object.keys(LumaquillApp.state.progress)), [
-    `id:${answered.wordId}`,
+    `id:${answered.id}`,
   ]);
 });
 
