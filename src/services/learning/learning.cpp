@@ -1,6 +1,7 @@
 #include "services/learning/learning.hpp"
 
 #include "services/learning/days.hpp"
+#include "services/learning/distractors.hpp"
 #include "services/learning/entry_answers.hpp"
 #include "services/learning/records.hpp"
 #include "services/learning/tables.hpp"
@@ -75,6 +76,8 @@ void register_learning(Registry& registry) {
   registry.rpcs.push_back({"apply_learning_sync_batch", Access::write, apply_learning_sync_batch});
   registry.rpcs.push_back({"submit_user_vocabulary_answer", Access::write, submit_user_vocabulary_answer});
   registry.rpcs.push_back({"get_learning_history_reset", Access::read, get_learning_history_reset});
+  registry.rpcs.push_back(
+      {"get_personalized_distractor_context", Access::read, get_personalized_distractor_context});
 }
 
 }  // namespace lumaquill::services

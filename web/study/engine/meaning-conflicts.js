@@ -102,6 +102,14 @@ export function meaningsConflict(first, second, strict = false) {
 }
 
 /**
+ * @param {Meaningful} first
+ * @param {Meaningful} second
+ */
+export function shareASense(first, second) {
+  return sensesOf(first).some(({ key }) => sensesOf(second).some((other) => other.key === key));
+}
+
+/**
  * @param {string} concept
  * @param {Sense[]} senses
  */

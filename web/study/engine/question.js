@@ -2,7 +2,12 @@
 import { identityFields } from '../../lib/entities.js';
 import { meaningLines, representativeMeaning } from '../../lib/meanings.js';
 import { profileOf, rankCandidates } from './candidates.js';
-import { labelsAreAmbiguous, meaningsConflict, synonymMeaningsConflict } from './meaning-conflicts.js';
+import {
+  labelsAreAmbiguous,
+  meaningsConflict,
+  shareASense,
+  synonymMeaningsConflict,
+} from './meaning-conflicts.js';
 import { rangeRandom, shuffle } from './random.js';
 
 /** @import { Candidate, Profile } from './candidates.js' */
@@ -90,7 +95,7 @@ function unambiguous(target, ranked, { direction, wanted, synonymGroups }) {
   const accepted = [];
   for (const candidate of ranked) {
     const { item } = candidate.profile;
-    if (meaningsConflict(target.item, item, isWord)) continue;
+    if (shareASense(target.item, item) || meaningsConflict(target.item, item, isWord)) continue;
     if (isWord && synonymMeaningsConflict(target.item, item, synonymGroups)) continue;
     const label = labelOf(candidate.profile, direction);
     if (labels.some((other) => labelsAreAmbiguous(label, other))) continue;

@@ -25,7 +25,9 @@ export function createQuestions(app, engine) {
     const prepared = session.preGeneratedQuestions?.[itemId];
     if (prepared?.clientOptionGeneratorVersion === OPTION_GENERATOR_VERSION) return prepared;
 
-    const target = app.study.studyContentForQueueItem(queueItem);
+    const target =
+      session.contentPool?.find((item) => studyItemCacheKey(item) === `${contentType}:${contentId}`) ??
+      app.study.studyContentForQueueItem(queueItem);
     if (!target) throw new Error('当前词缺少可用于出题的内容');
     const key = [contentType, contentId, direction].join(':');
     const { relations, stats } = personal.contextOf(contentId, direction);
