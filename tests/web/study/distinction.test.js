@@ -55,7 +55,7 @@ test('the best explanation that is about the senses asked is shown', () => {
 
 test("the AI's answer is shown only when it is whole, and an ambiguous option is dropped", async () => {
   const words = [affect, effect].map((word) => ({ ...word, collocation: 'tip' }));
-  const examples = words.map(({ word }) => ({ word, english: `An ${word}.`, chinese: '句' }));
+  const examples = words.map(({ word }) => ({ word, en: `An ${word}.`, zh: '句' }));
   const whole = { schemaVersion: 1, status: 'ok', words, examples, difference: '区别', usage: '先动后名' };
   const quota = (used) => ({ limit: 5, used, resets_at: 'midnight' });
   const answering = (changes) => async () => ({ quota: quota(5), distinction: { ...whole, ...changes } });

@@ -8,7 +8,7 @@ import { keyOf } from '../../lib/items.js';
  * @property {Required<import('./explanations.js').ComparedWord>[]} words
  * @property {string} difference
  * @property {string} usage
- * @property {{ word: string, english: string, chinese: string }[]} examples
+ * @property {{ word: string, en: string, zh: string }[]} examples
  */
 
 const MAX_SENT_DIFFERENCE = 360;
@@ -55,7 +55,7 @@ export function validDistinction(answer, preset) {
       (!row.partOfSpeech || isText(row.partOfSpeech, 50)),
   );
   const examplesHold = asked.every((word) =>
-    examples.some((row) => keyOf(row?.word) === word && isText(row.english, 300) && isText(row.chinese, 200)),
+    examples.some((row) => keyOf(row?.word) === word && isText(row.en, 300) && isText(row.zh, 200)),
   );
   const textsHold = isText(answer?.difference, 180) && isText(answer?.usage, 400);
   if (answer?.schemaVersion !== 1 || answer.status !== 'ok' || !wordsHold || !examplesHold || !textsHold)

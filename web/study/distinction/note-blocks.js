@@ -25,6 +25,6 @@ export function noteBlock({ words, difference }, others = []) {
 
 /** @param {import('./ai.js').AiDistinction} distinction */
 export function usageBlock({ words, examples, usage }) {
-  const sentences = examples.flatMap(({ english, chinese }) => [english, chinese]);
+  const sentences = examples.flatMap(({ en, zh }) => [en, zh]);
   return [`【${pairName(words)} 用法与例句】`, ...sentences, usage].join('\n');
 }

@@ -79,8 +79,8 @@ function othersMarkup({ preset: { options }, showsOthers }) {
  */
 function resultMarkup({ usage, examples }, noted) {
   const sentences = examples.map(
-    ({ english, chinese }) =>
-      html`<p><span lang="en">${exampleSentenceMarkup(english)}</span><br /><span class="muted">${chinese}</span></p>`,
+    ({ en, zh }) =>
+      html`<p><span lang="en">${exampleSentenceMarkup(en)}</span><br /><span class="muted">${zh}</span></p>`,
   );
   return html`<div class="distinction-result">
     <h3>记忆提示</h3>
