@@ -9,7 +9,7 @@ const MAX_TIMER_MS = 2 ** 31 - 1;
  * @param {App} app
  */
 export function createStudyDay(app) {
-  /** While this holds (favourites practice borrows the study screen) the day stays as it is. */
+  /** While this holds (a preview or another area has the study screen) the day stays as it is. */
   const postponed = new Condition();
   let boundaryTimer = 0;
 
@@ -22,7 +22,7 @@ export function createStudyDay(app) {
   function processCurrentStudyDay(now = Date.now()) {
     const { study } = app.state;
     const day = currentStudyDay(now);
-    if (study.lastProcessedStudyDay === day) return false;
+    if (study.lastProcessedStudyDay === day || postponed.holds()) return false;
 
     // A whole-book review is a round of its own and runs across days.
     if (study.session?.mode !== 'book-review') {

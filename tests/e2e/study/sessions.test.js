@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { startAiProvider } from '../../services/ai-provider.js';
 import { launchApp } from '../support/index.js';
 import {
   activateByKeyboard,
@@ -290,4 +291,55 @@ test('the detail page keeps the order of its tabs, reads itself aloud, and is le
   await app.page.waitForFunction(() =>
     /^en-US transport\n(zh-CN .+\n)+en-US .*transport/.test(globalThis.spoken.join('\n')),
   );
+});
+
+test('after a wrong choice the AI tells the two words apart', async (t) => {
+  const app = await startNewWords(t, 1);
+  const provider = await startAiProvider(t);
+  await provider.configure(app.services);
+  const notes = {
+    partOfSpeech: 'n.',
+    meaning: '释义',
+    collocation: '常见搭配',
+    exampleEn: 'An example.',
+    exampleZh: '一个例句。',
+  };
+  provider.reply({ json: { difference: '两者的区别', usage: '这样记住', correct: notes, selected: notes } });
+
+  const question = await nextQuestion(app);
+  await KEYBOARD.choose(app, question, question.wrong);
+  await app.clickText('AI辨析');
+  await app.waitForText(/两者的区别[^]*这样记住[^]*一个例句。[^]*今日剩余 \d+/, '.distinction');
+  await app.clickText('收起助记');
+  await app.waitForNoText('这样记住');
+});
+
+test('in a whole-book round a right answer goes straight on, and a wrong one comes again', async (t) => {
+  const app = await launch(t);
+  await planDay(app, 1);
+  await app.page.evaluate(() => {
+    const { study, book } = LumaquillApp;
+    const items = book.words().slice(0, 2);
+    const passed = new Set();
+    study.bookReview = {
+      start: () => study.beginStudySession('book-review', items),
+      roundId: () => 'round',
+      isOpen: ({ contentId }) => !passed.has(contentId),
+      answer: async ({ contentId }, correct) => correct && passed.add(contentId),
+      progress: () => ({ completed: passed.size, total: items.length }),
+      completion: () => '本轮结束',
+    };
+    return study.beginStudySession('book-review');
+  });
+
+  const missed = await nextQuestion(app);
+  await answer(app, missed, { correct: false });
+  for (const count of ['1 / 2', '2 / 2']) {
+    const question = await nextQuestion(app);
+    assert.equal(question.id === missed.id, count === '2 / 2');
+    await KEYBOARD.choose(app, question, question.right);
+    await app.waitForText(count, '.study-count');
+  }
+  await app.waitForText('本轮结束');
+  assert.equal(await recordOf(app, missed.id), null);
 });
