@@ -169,6 +169,18 @@ TEST_F(Learning, AFailedBatchLeavesNothing) {
   EXPECT_EQ(count("user_word_progress") + count("learning_events") + count("study_daily_batches"), 0);
 }
 
+TEST_F(Learning, MalformedArgumentsAreRefused) {
+  const auto good = entry_answer("a", kEarly, true, 1);
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"apply_study_daily_increment", increment(1, {{"p_study_date", "2026-02-30"}})},
+      {"apply_study_daily_increment", increment(1, {{"p_book_floor", 1}})},
+      {"apply_study_daily_increment", increment(1, {{"p_book_delta", {{kBook, 1}}}})},
+      {"submit_user_vocabulary_answer", with(good, {{"p_payload", 1}})},
+      {"submit_user_vocabulary_answer", with(good, {{"p_payload", {{"first_attempt_correct", true}}}})},
+  };
+  for (const auto& [name, arguments] : cases) EXPECT_EQ(rpc(owner, name, arguments).status, 400) << arguments;
+}
+
 TEST_F(Learning, ADeletedSourceIsNamedForProgressAndDropsAnswers) {
   const Json gone = {{"source_revision_id", kGone}};
   const auto refused = upsert(owner, "user_word_progress", with(progress(kEarly, 1), gone)).json;

@@ -85,7 +85,7 @@ function typedFields({ contentType, contentId: id, bookId, phraseBookId, revisio
 }
 
 /**
- * @param {QueueItem} item
+ * @param {Pick<QueueItem, 'contentType' | 'contentId' | 'mode'>} item
  * @param {{ correct: boolean, wasStudied: boolean }} answer
  */
 export function dailyDelta({ contentType, contentId, mode }, { correct, wasStudied }) {

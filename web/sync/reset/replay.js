@@ -2,6 +2,8 @@
 import { currentStudyDay, toMilliseconds } from '../../lib/dates.js';
 import { progressClock } from '../../lib/progress-keys.js';
 import { deepClone } from '../../lib/values.js';
+import { dailyDelta } from '../../study/engine/answer-records.js';
+import { countAnswer } from '../../study/session/day-counters.js';
 import { itemOfEvent } from '../pending.js';
 import { revisionOf } from './unsent.js';
 
@@ -9,26 +11,6 @@ import { revisionOf } from './unsent.js';
 /** @import { Survivors, Unsent } from './unsent.js' */
 
 const REVIEW_MODES = ['review', 'weak'];
-const DAY_FIELDS = /** @type {const} */ ({
-  words: {
-    newIds: 'newWordIds',
-    newCount: 'newLearned',
-    reviewIds: 'reviewWordIds',
-    reviewCount: 'reviewActions',
-    total: 'totalActions',
-    correct: 'correctAnswers',
-    wrong: 'wrongAnswers',
-  },
-  phrases: {
-    newIds: 'newPhraseIds',
-    newCount: 'newPhrases',
-    reviewIds: 'reviewPhraseIds',
-    reviewCount: 'phraseReviewActions',
-    total: 'phraseTotalActions',
-    correct: 'phraseCorrectAnswers',
-    wrong: 'phraseWrongAnswers',
-  },
-});
 
 /**
  * @param {SyncContext} context
@@ -50,7 +32,7 @@ export function replayAnswers(context, unsent, survivors, dayRows) {
     // A later day row proves nothing about an answer that never left: another device may have written it.
     const rowIsOlder = (dayClocks.get(currentStudyDay(at)) ?? 0) < at;
     const passedOver = !unsent.acknowledgedMeansCounted && rowIsOlder;
-    if (unsent.uncounted.has(event.event_id) || passedOver) countAnswer(app, event, prior);
+    if (unsent.uncounted.has(event.event_id) || passedOver) countAgain(app, event, prior);
   }
 }
 
@@ -126,24 +108,17 @@ function sourceOf(event, beforeReset, bookOfRevision) {
  * @param {LearningEvent} event
  * @param {ProgressRecord | undefined} prior
  */
-function countAnswer(app, event, prior) {
-  const { type, id, key } = itemOfEvent(event);
+function countAgain(app, event, prior) {
+  const { type: contentType, id: contentId } = itemOfEvent(event);
   const at = toMilliseconds(event.created_at);
   const day = currentStudyDay(at);
-  const daily = app.plan.dailyRecord(day);
-  const fields = DAY_FIELDS[type === 'phrase' ? 'phrases' : 'words'];
-  const listed = type === 'unmatched' ? key : id;
+  const wasStudied = Boolean(prior?.firstStudied) && prior?.firstStudied !== at;
+  const item = { contentType, contentId, mode: event.mode };
+  const delta = dailyDelta(item, { correct: event.first_attempt_correct, wasStudied });
+  const reviewedAt = prior?.actualReviewedAt ?? 0;
+  if (reviewedAt < at && currentStudyDay(reviewedAt) === day) delta.reviewedItemId = null;
 
-  if ((!prior?.firstStudied || prior.firstStudied === at) && !daily[fields.newIds].includes(listed)) {
-    daily[fields.newIds].push(listed);
-    daily[fields.newCount] += 1;
-  }
-  if (REVIEW_MODES.includes(event.mode) && !daily[fields.reviewIds].includes(listed)) {
-    const reviewedAt = prior?.actualReviewedAt ?? 0;
-    daily[fields.reviewIds].push(listed);
-    if (reviewedAt >= at || currentStudyDay(reviewedAt) !== day) daily[fields.reviewCount] += 1;
-  }
-  daily[fields.total] += 1;
-  daily[event.first_attempt_correct ? fields.correct : fields.wrong] += 1;
+  const daily = app.plan.dailyRecord(day);
+  countAnswer(daily, contentId, delta);
   app.state.pendingSync.daily[day] = daily.updatedAt = Math.max(daily.updatedAt, at);
 }
