@@ -1,7 +1,10 @@
-/** @typedef {{ limit: number, used: number, resets_at?: string }} Quota */
+/** @typedef {{ limit: number, used: number, resets_at?: string, reset_at?: string }} Quota */
 
 const FRESH_FOR_MS = 60_000;
 const RETRY_AFTER_MS = 30_000;
+
+/** @param {Quota} quota */
+const resetTime = (quota) => quota.resets_at ?? quota.reset_at;
 
 /**
  * How many AI distinctions the learner has left today.
@@ -17,7 +20,7 @@ export function createQuota({ read, onChange }) {
   /** @param {Quota | undefined} reported Answers may overtake each other; within one day the count only grows. */
   function accept(reported) {
     if (!reported) return;
-    const known = quota?.resets_at === reported.resets_at ? (quota?.used ?? 0) : 0;
+    const known = quota && resetTime(quota) === resetTime(reported) ? quota.used : 0;
     quota = { ...reported, used: Math.max(known, reported.used) };
     failed = false;
   }

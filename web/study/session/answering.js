@@ -10,6 +10,7 @@ import { feedbackOn, findOption, queueItemOf } from './study-state.js';
 /** @import { Answer } from './record-answer.js' */
 
 const SAVE_FAILED = '本题保存失败，请重试';
+const SNAPSHOT_PAUSE_MS = 3000;
 
 /**
  * The first click on an option: the only one that is recorded.
@@ -19,6 +20,7 @@ const SAVE_FAILED = '本题保存失败，请重试';
 export function createAnswering(app, engine) {
   /** @type {Signal<[event: LearningEvent, item: StudyItem]>} An answer has been scheduled and stored. */
   const answered = new Signal();
+  let snapshotTimer = 0;
 
   /**
    * During feedback it opens the option's detail instead.
@@ -93,7 +95,7 @@ export function createAnswering(app, engine) {
     if (!isSameAccount()) return;
     app.questions.learnFrom(answer.question, answer.option, answer.now);
     answered.emit(event, answer.item);
-    app.updateHomeSnapshot(true);
+    updateSnapshotInAPause();
     app.scheduleSync();
     if (answer.feedback.correct && study.feedback === answer.feedback)
       Object.assign(study, { phase: 'ITEM_STUDY', detailViewedAt: Date.now() });
@@ -114,6 +116,13 @@ export function createAnswering(app, engine) {
     session.answeredItems += 1;
     Object.assign(study, { feedback, phase: 'FEEDBACK' });
     if (feedback.correct) app.study.moveOn(study, item);
+  }
+
+  /** The home snapshot reads every record, so quick answers share one update. */
+  function updateSnapshotInAPause() {
+    const isSameAccount = app.fence();
+    clearTimeout(snapshotTimer);
+    snapshotTimer = setTimeout(() => isSameAccount() && app.updateHomeSnapshot(true), SNAPSHOT_PAUSE_MS);
   }
 
   function showChange() {

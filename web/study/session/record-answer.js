@@ -41,7 +41,10 @@ export async function recordAnswer(app, engine, answer) {
   const daily = app.plan.dailyRecord(day);
   const dailyBefore = { ...daily };
   const { study, pendingSync, progress: records } = app.state;
-  app.plan.reconcileDailyReviewFromProgress(day, daily);
+  // This reads every record. Until the next download, the session's own answers keep the lists right.
+  const revision = app.study.progressRevision();
+  if (session.dayListsRevision !== revision) app.plan.reconcileDailyReviewFromProgress(day, daily);
+  session.dayListsRevision = revision;
   countAnswer(daily, queueItem.contentId, dailyDelta);
   daily.updatedAt = now;
   const dailyAfter = { ...daily };

@@ -8,6 +8,8 @@ interface StudySession {
   /** The count of downloads when the queue was last checked against the learner's records. */
   newValidationRevision?: number;
   reviewValidationRevision?: number;
+  /** Likewise, when the day's review lists were last rebuilt from the records. */
+  dayListsRevision?: number;
 
   /** By queue item id. */
   preGeneratedQuestions?: Record<string, StudyQuestion>;
