@@ -78,7 +78,7 @@ async function answerPercentile95(app) {
 async function settledMemory(app) {
   const debugging = await app.page.createCDPSession();
   await debugging.send('HeapProfiler.collectGarbage');
-  return memoryMiB(app.host.child.pid);
+  return memoryMiB(app.host.child.pid, 'Anonymous');
 }
 
 async function measureStart(environment) {
@@ -123,6 +123,8 @@ await scoped(async (t) => {
   });
   printFigure('Opening a book of 5,000 words for the first time', opening, 'ms', { atMost: 1000 });
 
+  // The debugger would keep a copy of every response.
+  await app.page._client().send('Network.disable');
   await app.page.evaluate(() => LumaquillApp.study.beginStudySession('new'));
   const memory = [];
   for (let count = 1; count <= 500; count++) {

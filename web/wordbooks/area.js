@@ -66,6 +66,9 @@ function installScreens(app) {
     },
   );
   app.screens.add('user-wordbook', books.renderUserWordbookDetail);
+  app.study.starting.add(
+    (mode) => (mode === 'review' || mode === 'history') && books.loadUserWordbookCatalog(),
+  );
   app.studyScreen.tools.push(
     (item, { preview }) =>
       preview &&

@@ -50,11 +50,12 @@ export async function measureEmptyWindow(runs = 7) {
 /**
  * The memory of a process and all its descendants, with shared pages counted in proportion.
  * @param {number} pid
+ * @param {'Pss' | 'Anonymous'} [kind] the second is its own heap, whatever other programs share its libraries
  */
-export function memoryMiB(pid) {
-  const sizes = readProcessFile(pid, 'smaps').matchAll(/^Pss: +(\d+) kB/gm);
+export function memoryMiB(pid, kind = 'Pss') {
+  const sizes = readProcessFile(pid, 'smaps').matchAll(new RegExp(`^${kind}: +(\\d+) kB`, 'gm'));
   const own = [...sizes].reduce((sum, [, size]) => sum + Number(size), 0) / KIB_PER_MIB;
-  return childrenOf(pid).reduce((sum, child) => sum + memoryMiB(child), own);
+  return childrenOf(pid).reduce((sum, child) => sum + memoryMiB(child, kind), own);
 }
 
 function childrenOf(pid) {

@@ -1,6 +1,11 @@
 // What a learner does on the study screen.
 import { waitUntil } from '../support/index.js';
 
+/** Keeps no handle, which would hold every screen in memory and spoil the benchmark. */
+async function waitFor(app, selector, options) {
+  await (await app.page.waitForSelector(selector, options))?.dispose();
+}
+
 /** Waits for the home page with its book, and sets how many new items the day asks for. */
 export async function planDay(app, target) {
   await app.page.waitForFunction(
@@ -14,7 +19,7 @@ export async function planDay(app, target) {
 
 /** The open question, or null once the queue has run out. */
 export async function nextQuestion(app) {
-  await app.page.waitForSelector('.study-question:not(.is-answered), .study-completion');
+  await waitFor(app, '.study-question:not(.is-answered), .study-completion');
   return app.page.evaluate(() => {
     const { question } = LumaquillApp.state.study;
     if (!question) return null;
@@ -38,12 +43,12 @@ export const KEYBOARD = {
 export async function answer(app, question, { correct = true, using = KEYBOARD } = {}) {
   await using.choose(app, question, correct ? question.right : question.wrong);
   if (!correct) {
-    await app.page.waitForSelector('.study-question.is-answered');
+    await waitFor(app, '.study-question.is-answered');
     await using.goOn(app);
   }
-  await app.page.waitForSelector('.item-study');
+  await waitFor(app, '.item-study');
   await using.goOn(app);
-  await app.page.waitForSelector('.item-study', { hidden: true });
+  await waitFor(app, '.item-study', { hidden: true });
 }
 
 /** Answers until the queue runs out, and returns the questions. `isCorrect` gets each with its number. */
@@ -58,7 +63,7 @@ export async function finishQueue(app, { using, isCorrect = () => true } = {}) {
 
 /** Moves the focus with Tab until it is on the control, and presses Enter. */
 export async function activateByKeyboard(app, selector) {
-  await app.page.waitForSelector(selector);
+  await waitFor(app, selector);
   const isFocused = async () => {
     await app.press('Tab');
     return app.page.evaluate((query) => document.activeElement.matches(query), selector);

@@ -1,7 +1,11 @@
+import { errorDetails } from '../../lib/errors.js';
+
 /** @typedef {{ limit: number, used: number, resets_at?: string, reset_at?: string }} Quota */
 
 const FRESH_FOR_MS = 60_000;
 const RETRY_AFTER_MS = 30_000;
+/** An installation without AI has no quota to read, which is no failure to report after every mistake. */
+const SWITCHED_OFF = ['AI_NOT_CONFIGURED', 'AI_DISABLED'];
 
 /** @param {Quota} quota */
 const resetTime = (quota) => quota.resets_at ?? quota.reset_at;
@@ -14,6 +18,7 @@ export function createQuota({ read, onChange }) {
   /** @type {Quota | null} */
   let quota = null;
   let failed = false;
+  let switchedOff = false;
   let nextReadAt = 0;
   let request = new AbortController();
 
@@ -30,15 +35,18 @@ export function createQuota({ read, onChange }) {
     request.abort();
     const { signal } = (request = new AbortController());
     nextReadAt = Date.now() + FRESH_FOR_MS;
-    const answer = await read(signal).catch(() => null);
+    /** @type {{ quota?: Quota, code?: string }} */
+    const answer = await read(signal).catch(errorDetails);
     if (signal.aborted) return;
-    failed = !answer?.quota;
+    switchedOff = SWITCHED_OFF.includes(answer.code ?? '');
+    failed = !answer.quota;
     if (failed) nextReadAt = Date.now() + RETRY_AFTER_MS;
-    accept(answer?.quota);
+    accept(answer.quota);
     onChange();
   }
 
   function line() {
+    if (failed && switchedOff) return '';
     if (failed) return '辨析额度读取失败，可点击 AI辨析重试';
     if (!quota) return '正在读取辨析额度…';
     const remaining = Math.max(0, quota.limit - quota.used);
