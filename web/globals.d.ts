@@ -26,6 +26,10 @@ declare var LumaquillContentCache: typeof import('./backend/library/content-cach
 declare var LumaquillRareMeaningsData: RareMeaningsData | undefined;
 declare var LumaquillLookupSenses: LookupSenses | undefined;
 declare var LumaquillRareMeanings: typeof import('./dictionary/senses/rare-meanings.js').default;
+declare var LumaquillArticleLibrary: typeof import('./articles/store/library.js');
+declare var LumaquillArticleImportChapters: typeof import('./articles/import/chapters.js');
+declare var LumaquillArticleImportService: typeof import('./articles/import/service.js');
+declare var LumaquillArticleFileImport: typeof import('./articles/import/file.js');
 declare var LumaquillSearchPack: typeof import('./dictionary/search/search-pack.js');
 declare var LumaquillDictionarySearch: typeof import('./dictionary/search/dictionary-search.js');
 declare var LumaquillDictionaryResultController: typeof import('./dictionary/search/result-controller.js');

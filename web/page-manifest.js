@@ -48,6 +48,10 @@ export const SCRIPTS = [
   script('app-update-controller.js', 'desktop/update-controller.js', 'LumaquillAppUpdateController'),
 
   // Articles and outside tools
+  script('article-library.js', 'articles/store/library.js', 'LumaquillArticleLibrary'),
+  script('article-import-chapters.js', 'articles/import/chapters.js', 'LumaquillArticleImportChapters'),
+  script('article-import-service.js', 'articles/import/service.js', 'LumaquillArticleImportService'),
+  script('article-file-import.js', 'articles/import/file.js', 'LumaquillArticleFileImport'),
 
   // Dictionary
   script('search-pack.js', 'dictionary/search/search-pack.js', 'LumaquillSearchPack'),
@@ -119,7 +123,12 @@ export const ON_DEMAND = [
 ];
 
 /** Served name to file or folder under node_modules. Only what the page really loads belongs here. */
-export const VENDOR_FILES = {};
+export const VENDOR_FILES = {
+  'vendor/pdfjs/pdf.mjs': 'pdfjs-dist/legacy/build/pdf.min.mjs',
+  'vendor/pdfjs/pdf.worker.mjs': 'pdfjs-dist/legacy/build/pdf.worker.min.mjs',
+  'vendor/pdfjs/cmaps': 'pdfjs-dist/cmaps',
+  'vendor/pdfjs/standard_fonts': 'pdfjs-dist/standard_fonts',
+};
 
 /**
  * @param {string} name

@@ -1,5 +1,6 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
+import { installArticles } from '../articles/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
@@ -30,5 +31,6 @@ export const AREAS = [
   installNotes,
   installStudySessions,
   installLookup,
+  installArticles,
   installUserWordbooks,
 ];
