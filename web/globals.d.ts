@@ -11,6 +11,9 @@ declare var LumaquillCommonAppendices: typeof import('./reference/common-appendi
 declare var LumaquillBookSourceMaterials: typeof import('./reference/book-source-materials.js');
 declare var LumaquillWordNotes: typeof import('./notes/word-notes-ui.js');
 declare var LumaquillWordNoteController: typeof import('./notes/word-note-controller.js');
+declare var LumaquillPersonalWordbookController: typeof import('./favorites/personal-wordbook-controller.js');
+declare var LumaquillWordCorrectionController: typeof import('./feedback/word-correction-controller.js');
+declare var LumaquillWordFeedbackController: typeof import('./feedback/word-feedback-controller.js');
 declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
 declare var LumaquillItemStudyView: typeof import('./study/detail/view.js');
 declare var LumaquillStudyDistinction: typeof import('./study/distinction/index.js');

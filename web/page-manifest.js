@@ -70,6 +70,11 @@ export const SCRIPTS = [
 
   // Practice, word books and teaching
   script(
+    'personal-wordbook-controller.js',
+    'favorites/personal-wordbook-controller.js',
+    'LumaquillPersonalWordbookController',
+  ),
+  script(
     'material-import-controller.js',
     'wordbooks/material/controller.js',
     'LumaquillMaterialImportController',
@@ -91,6 +96,16 @@ export const SCRIPTS = [
   ),
   script('user-wordbooks.js', 'wordbooks/model/index.js', 'LumaquillUserWordbooks'),
   script('material-import.js', 'wordbooks/material/matcher.js', 'LumaquillMaterialImport'),
+  script(
+    'word-correction-controller.js',
+    'feedback/word-correction-controller.js',
+    'LumaquillWordCorrectionController',
+  ),
+  script(
+    'word-feedback-controller.js',
+    'feedback/word-feedback-controller.js',
+    'LumaquillWordFeedbackController',
+  ),
 
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),

@@ -5,6 +5,8 @@ import { installLibrary } from '../backend/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
 import { installLookup } from '../dictionary/lookup/area.js';
+import { installFavorites } from '../favorites/area.js';
+import { installFeedback } from '../feedback/area.js';
 import { installHome } from '../home/area.js';
 import { installNotes } from '../notes/area.js';
 import { installReference } from '../reference/area.js';
@@ -27,10 +29,12 @@ export const AREAS = [
   installStudy,
   installSync,
   installStudyLists,
-  installReference,
-  installNotes,
   installStudySessions,
   installLookup,
   installArticles,
   installUserWordbooks,
+  installReference,
+  installNotes,
+  installFavorites,
+  installFeedback,
 ];

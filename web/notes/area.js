@@ -1,5 +1,5 @@
-import { delegate } from '../lib/delegate.js';
 import { closest } from '../lib/dom.js';
+import { appendToNote } from './append.js';
 
 /** @param {App} app */
 export function installNotes(app) {
@@ -17,7 +17,6 @@ export function installNotes(app) {
     dispatch.input.add('word-notes', part.handleInput);
     app.libraryChanged.note.add(part.receiveChange);
   }
-  dispatch.click.add('word-notes', delegate({ '[data-action="word-note-login"]': app.showGuestLoginPrompt }));
   // What is typed into a note is no shortcut. Only a sheet around it may still be closed.
   dispatch.keydown.add('word-note-editor', ({ key, target }) => {
     const closesSheet = key === 'Escape' && closest(target, '#modal');
@@ -30,4 +29,10 @@ export function installNotes(app) {
   app.on.accountReset.add(editor.reset);
   app.on.accountDeleted.add(editor.clearOwner);
   app.wordNotes = editor;
+  app.itemStudyJoins.notes = {
+    markup: (item) => editor.markup(item),
+    load: (item) => editor.load(item),
+    textOf: (item) => editor.entry(item).text,
+    append: (item, block, openNote) => appendToNote(editor, item, block, openNote),
+  };
 }

@@ -19,4 +19,5 @@ export function installReference(app) {
   app.appendices = appendices;
 
   app.sourceMaterials = LumaquillBookSourceMaterials.create({ getContextBookCode: app.book.currentBookCode });
+  app.itemStudyJoins.sourceMaterials = app.sourceMaterials;
 }

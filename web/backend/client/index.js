@@ -5,6 +5,7 @@ import { contentCalls } from './calls/content.js';
 import { dictationCalls } from './calls/dictation.js';
 import { eventCalls } from './calls/events.js';
 import { legacyFavoriteCalls } from './calls/legacy-favorites.js';
+import { legacyFeedbackCalls } from './calls/legacy-feedback.js';
 import { lookupCalls } from './calls/lookups.js';
 import { markCalls } from './calls/marks.js';
 import { peopleCalls } from './calls/people.js';
@@ -40,6 +41,7 @@ function areaCalls(core) {
     ...dictationCalls(core),
     ...eventCalls(core),
     ...legacyFavoriteCalls(core),
+    ...legacyFeedbackCalls(core),
     ...lookupCalls(core),
     ...markCalls(core),
     ...peopleCalls(core),

@@ -1,8 +1,9 @@
+import { delay } from '../../lib/async.js';
 import { randomEventId } from '../../lib/ids.js';
 import { chunks, isRecord, unique } from '../../lib/values.js';
 import { perAccount } from './account.js';
-import { checkedId, isNetworkFailure, unconfirmed } from './failures.js';
-import { flushInBackground } from './flush.js';
+import { checkedId, isNetworkFailure, isRefusal, unconfirmed } from './failures.js';
+import { flushEntry, flushInBackground } from './flush.js';
 import { queueWrite, sendNow } from './plain-writes.js';
 import { FEEDBACK } from './record-ids.js';
 import { targetOf } from './target.js';
@@ -21,9 +22,10 @@ const reportOwners = perAccount(() => /** @type {Map<string, string>} */ (new Ma
 /**
  * @param {Account} account
  * @param {Row} row
+ * @param {{ waitMs?: number }} [options] how long to wait for its delivery; `queued` says that it still waits
  * @returns {Promise<Row>}
  */
-export async function submitFeedback(account, row) {
+export async function submitFeedback(account, row, { waitMs } = {}) {
   const id = checkedId(row.operation_id || row.id || randomEventId(), '反馈标识无效');
   const body = {
     ...row,
@@ -34,13 +36,28 @@ export async function submitFeedback(account, row) {
   const time = account.nowIso();
   const stored = { id, user_id: account.owner, status: 'pending', admin_note: '', storage: 'r2' };
   const report = { ...body, ...stored, created_at: time, updated_at: time };
-  await queueWrite(
+  const entry = await queueWrite(
     account,
     { id, method: 'POST', path: '/v1/feedback', body, recordId: FEEDBACK + id },
     report,
   );
+  if (waitMs) return { ...report, queued: !(await deliveredWithin(account, entry, waitMs)) };
   flushInBackground(account);
   return { ...report, queued: true };
+}
+
+/**
+ * Fails only when the service refuses the write; after any other failure it is still in the outbox.
+ * @param {Account} account
+ * @param {import('./types.js').RequestEntry} entry
+ * @param {number} waitMs
+ */
+function deliveredWithin(account, entry, waitMs) {
+  const delivered = flushEntry(account, entry).then(
+    () => true,
+    (error) => isRefusal(error) && Promise.reject(error),
+  );
+  return Promise.race([delivered, delay(waitMs).then(() => false)]);
 }
 
 /**

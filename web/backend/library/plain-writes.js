@@ -7,7 +7,7 @@ import { SETTINGS } from './record-ids.js';
 /** @import { RequestEntry, Row } from './types.js' */
 
 /**
- * Stores the new value and the write that will deliver it, in one transaction.
+ * Stores the new value and the write that will deliver it, in one transaction, and resolves with that write.
  * @param {Account} account
  * @param {Parameters<Account['newEntry']>[0] & { recordId: string }} request
  * @param {Row} value
@@ -16,9 +16,10 @@ export function queueWrite(account, request, value) {
   return account.inTurn(async () => {
     const entry = account.newEntry({ ...request, previous: account.value(request.recordId) });
     // A repeated operation id is the same write: it keeps its place, and what it would go back to.
-    if (await account.storedEntry(entry)) return;
+    if (await account.storedEntry(entry)) return entry;
     const records = [{ id: request.recordId, data: value, pendingOperationId: entry.id }];
     await account.commit({ records, entries: [entry] });
+    return entry;
   });
 }
 

@@ -68,6 +68,8 @@ export function createPronunciationLines(app) {
   }
 
   return {
+    rowsOf,
+
     /**
      * Never fails.
      * @param {Word} word

@@ -63,7 +63,7 @@ function wordList(tab, words, expanded) {
     size: 'small',
     attrs,
   });
-  return html`<ul class="word-list">${rows}</ul>${words.length > limit && toggle}`;
+  return html`<ul class="detail-words">${rows}</ul>${words.length > limit && toggle}`;
 }
 
 /** @type {TabMaker} */
@@ -112,7 +112,7 @@ function synonyms(_item, facts) {
   if (!fromBook.length && !shared.length) return waiting;
   return {
     availability: 'content',
-    content: html`<ul class="word-list">${fromBook}${shared}</ul>${waiting.content}`,
+    content: html`<ul class="detail-words">${fromBook}${shared}</ul>${waiting.content}`,
   };
 }
 
@@ -138,7 +138,7 @@ function roots(item, { relations, topics }) {
   );
   const content = [
     explained ? equation(item.word, analysis) : html`<p class="muted">暂无构词解析</p>`,
-    related.length > 0 && html`<h3>同根词</h3><ul class="word-list">${related}</ul>`,
+    related.length > 0 && html`<h3>同根词</h3><ul class="detail-words">${related}</ul>`,
     links.length > 0 && html`<h3>查看关联专题</h3>${cluster(links)}`,
     withoutContent(topics.status, { retry, loading: '正在读取专题…', failed: '关联专题读取失败' }).content,
   ];

@@ -40,7 +40,7 @@ interface ItemStudyJoins {
     markup(item: StudyItem): import('../../lib/html.js').Content;
     load(item: StudyItem): unknown;
     /** Appends a block of text to the item's note, and resolves with what to tell the learner. */
-    append(item: StudyItem, block: string): Promise<string>;
+    append(item: StudyItem, block: string, openNote: () => void): Promise<string>;
     textOf(item: StudyItem): string;
   };
   sourceMaterials?: {

@@ -118,7 +118,12 @@ export function create({ distinction, cloud, getSubject, getNotes, openNote, toa
   async function note(item, block) {
     const notes = getNotes();
     if (!notes || notes.textOf(item).includes(block)) openNote(item);
-    else toast(await notes.append(item, block).catch((error) => errorMessage(error, '笔记保存失败，请重试')));
+    else
+      toast(
+        await notes
+          .append(item, block, () => openNote(item))
+          .catch((error) => errorMessage(error, '笔记保存失败，请重试')),
+      );
   }
 
   /** @param {string | undefined} action a button's `data-distinction` */

@@ -1,0 +1,4 @@
+interface App {
+  favorites: ReturnType<typeof LumaquillPersonalWordbookController.create>;
+  favoriteTabs: ReturnType<typeof import('./tabs.js').createFavoriteTabs>;
+}

@@ -1,0 +1,4 @@
+interface App {
+  feedback: ReturnType<typeof LumaquillWordFeedbackController.create>;
+  corrections: ReturnType<typeof LumaquillWordCorrectionController.create>;
+}
