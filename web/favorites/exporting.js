@@ -11,7 +11,7 @@ import { exportSheet } from './sheets.js';
 /** @import { ExportItem } from './export-items.js' */
 
 /**
- * @typedef {import('./dictation-items.js').DictationSources & Pick<App, 'toast' | 'fence'>} ExportServices
+ * @typedef {import('./dictation-items.js').DictationSources & Pick<App, 'toast' | 'fence' | 'userWordbooks'>} ExportServices
  */
 
 /**
@@ -22,7 +22,14 @@ import { exportSheet } from './sheets.js';
 export function createExporting(services, collection) {
   const { toast, fence } = services;
   /** @type {{ action: string, icon: string, title: string, subtitle: string }[]} The rows of the sheet. */
-  const exportChoices = [];
+  const exportChoices = [
+    {
+      action: 'create-wordbook-from-personal-wordbook',
+      icon: 'book',
+      title: '生成自建词书',
+      subtitle: '做成一本可以按计划学习的词书',
+    },
+  ];
 
   /** @param {PersonalWordbook} book */
   function showPersonalWordbookExportActions(book) {
@@ -60,21 +67,29 @@ export function createExporting(services, collection) {
     }
   }
 
+  /** @param {HTMLButtonElement} row */
+  async function createWordbook(row) {
+    const prepared = await prepare(row, (favorites) =>
+      readPersonalWordbookExportItems(services, favorites, { forWordbook: true }),
+    );
+    if (!prepared) return;
+    await services.userWordbooks.previewWordSelection({
+      title: prepared.title,
+      items: prepared.items.map(wordbookEntryOf),
+      matches: prepared.items.map(({ match }, index) => ({ ...match, source_order: index + 1 })),
+    });
+  }
+
   return {
     exportChoices,
     showPersonalWordbookExportActions,
-    /** @param {HTMLButtonElement} row */
-    prepareWordbook: (row) =>
-      prepare(row, async (favorites) => {
-        const items = await readPersonalWordbookExportItems(services, favorites, { forWordbook: true });
-        return items.map(withOneLineMeaning);
-      }),
+    createWordbook,
     /** @param {HTMLButtonElement} row */
     prepareDictation: (row) => prepare(row, (favorites) => readDictationItems(services, favorites)),
   };
 }
 
 /** @param {ExportItem} item */
-function withOneLineMeaning(item) {
-  return { ...item, meaningZh: item.meaningZh.replace(/\s*\n\s*/g, '；') || '待补充释义' };
+function wordbookEntryOf({ inputText, meaningZh }) {
+  return { inputText, meaningZh: meaningZh.replace(/\s*\n\s*/g, '；') || '待补充释义' };
 }

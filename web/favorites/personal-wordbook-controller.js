@@ -95,7 +95,7 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
     return favorite && act(favorite);
   };
 
-  /** @type {Record<string, (control: HTMLElement) => unknown>} */
+  /** @type {Record<string, (control: HTMLButtonElement) => unknown>} */
   const clicks = {
     'create-personal-wordbook': () => actions.showPersonalWordbookEditor(null, picker.waitingItem()),
     'open-personal-wordbook': onBook(openBook),
@@ -105,6 +105,7 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
     'confirm-delete-personal-wordbook': onBook(actions.showDeletePersonalWordbookConfirmation),
     'delete-personal-wordbook': onBook(actions.remove),
     'export-personal-wordbook': onBook(exporting.showPersonalWordbookExportActions),
+    'create-wordbook-from-personal-wordbook': exporting.createWordbook,
     'add-word-to-personal-wordbook': onBook(({ id }) => picker.addTo(id)),
     'retry-personal-wordbooks': () => collection.preloadFavorites(true),
     'retry-personal-wordbook-items': () => collection.loadPersonalWordbookItems(openBookId(), true),

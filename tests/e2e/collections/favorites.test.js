@@ -71,6 +71,42 @@ test('words are starred, sorted into books and taken out again, and are there wi
   );
 });
 
+test('a book of favourites becomes a word book, whose own entries can be favourites in turn', async (t) => {
+  const app = await launchLearner(t);
+  await app.page.evaluate(async () => {
+    const { favorites, book } = LumaquillApp;
+    await favorites.toggleFavorite(book.words()[0]);
+    await favorites.toggleFavorite({ word: 'zzxqy', meaning: 'n. 甲\nv. 乙' });
+  });
+  await openFromMe(app, '我的收藏');
+  await app.click('[data-action="open-personal-wordbook"]');
+  await app.clickText('导出');
+  await app.click('[data-action="create-wordbook-from-personal-wordbook"]');
+  await app.click('#modal [type="submit"]');
+  await app.waitForToast('词书已保存并同步');
+
+  const items = await app.page.evaluate(async () => {
+    const { cloud, userWordbooks, favorites } = LumaquillApp;
+    const [book] = await cloud.getUserWordbooks('mine');
+    const revision = await userWordbooks.revisions.readRevision(book.id, book.current_revision_id);
+    await favorites.toggleFavorite(revision.items[0]);
+    return revision.items;
+  });
+  assert.deepEqual(
+    items.map(({ contentType }) => contentType),
+    ['unmatched', 'word'],
+  );
+  assert.equal(items[0].meaning, 'n. 甲；v. 乙');
+
+  await goTo(app, 'favorites');
+  await app.click('[data-action="open-pack-favorite"][data-favorite-key^="unmatched:"]');
+  await app.page.waitForSelector(`${STUDY_STAR}[aria-pressed="true"]`);
+  assert.equal(
+    await app.page.evaluate(() => LumaquillApp.study.currentItem().revisionId),
+    items[0].revisionId,
+  );
+});
+
 test('the appendices are searched from the directory and within a table', async (t) => {
   const app = await launchLearner(t);
   await goTo(app, 'common-appendices');

@@ -23,6 +23,7 @@ import { COMPOSER_FORM, composerSheet } from './source-view.js';
  * @property {string} title
  * @property {readonly { inputText: string, meaningZh: string, sourceMetadata?: Row }[]} items a missing meaning
  *   is taken from the official item
+ * @property {Row[]} [matches] the match preview's row for each item, when the screen has them already
  * @property {string} [sourceType]
  * @property {string} [requestId]
  * @property {() => void} [back] where the preview leads back to, instead of the composer
@@ -169,7 +170,15 @@ export function create({ app, model, books }) {
       input_text: item.completeEntry?.lemma ?? item.inputText,
       lexical_type: item.lexicalType,
     }));
-    const answer = await app.cloud.previewUserVocabularyMatches(asked);
+    return withMatches(items, await app.cloud.previewUserVocabularyMatches(asked), knownItems);
+  }
+
+  /**
+   * @param {readonly ParsedVocabularyItem[]} items
+   * @param {Row} answer of the match preview
+   * @param {readonly KnownItem[]} knownItems
+   */
+  function withMatches(items, answer, knownItems) {
     return {
       items: withChosenTargets(model.normalizePreviewMatches(items, answer), knownItems),
       associationVersion: String(answer?.association_version ?? DEFAULT_ASSOCIATION_VERSION),
@@ -191,7 +200,9 @@ export function create({ app, model, books }) {
       lexicalType: lexicalTypeOf(item.inputText),
     }));
     const isCurrent = app.fence();
-    const matched = await match(parsed, []);
+    const matched = words.matches
+      ? withMatches(parsed, { items: words.matches }, [])
+      : await match(parsed, []);
     if (!isCurrent() || !stillWanted()) return;
     for (const item of matched.items) item.meaningZh ||= item.officialMeaningZh;
     startDraft({ ...matched, title, sourceType, requestId, fromMaterial: sourceType !== 'pasted_pairs' });
