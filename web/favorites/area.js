@@ -16,8 +16,12 @@ export function installFavorites(app) {
   app.favorites = favorites;
   app.favoriteTabs = tabs;
 
-  app.screens.add('favorites', () => (tabs.chosen()?.paint ?? favorites.renderFavorites)());
-  app.screens.add('favorite-wordbook', favorites.renderPersonalWordbookDetail);
+  app.screens.add('favorites', () => (tabs.chosen()?.paint ?? favorites.renderFavorites)(), {
+    refresh: () => !tabs.chosen() && favorites.isUpToDate(),
+  });
+  app.screens.add('favorite-wordbook', favorites.renderPersonalWordbookDetail, {
+    refresh: favorites.isUpToDate,
+  });
   app.dispatch.click.add('favorite-tabs', tabs.handleClick);
   app.dispatch.click.add('personal-wordbooks', favorites.handleClick);
   app.dispatch.submit.add('personal-wordbooks', favorites.handleSubmit);

@@ -1,6 +1,6 @@
 // The learner's favourites: their two pages, and the sheets that change them.
 import { delegate } from '../lib/delegate.js';
-import { paint } from '../lib/html.js';
+import { markupText, paint } from '../lib/html.js';
 import { libraryKeyOf } from '../lib/library-target.js';
 import { createBookActions } from './book-actions.js';
 import { createCollection } from './collection.js';
@@ -37,34 +37,50 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
   const exporting = createExporting(services, collection);
   /** @type {((book: PersonalWordbook, items: PersonalWordbookItem[]) => Content)[]} Other areas' buttons. */
   const bookControls = [];
+  let painted = '';
 
   const openBookId = () => String(getState().ui.personalWordbookId);
 
   function showChange() {
     stars.repaintStars();
     picker.repaint();
-    if (isShowingWords() || getState().route === BOOK_ROUTE) services.render();
+    const isShowing = isShowingWords() || getState().route === BOOK_ROUTE;
+    // Most answers of the service only confirm what is shown, and a repaint would swallow a click under way.
+    if (isShowing && !isUpToDate()) services.render();
+    leaveMissingBook();
   }
 
-  function renderFavorites() {
-    paint(root, getOwnerId() ? favoritesPage(collection.view(), tabs()) : guestPage(tabs()));
+  function isUpToDate() {
+    return markupText(getState().route === BOOK_ROUTE ? bookMarkup() : favoritesMarkup()) === painted;
+  }
+
+  /** @param {Content} markup */
+  function show(markup) {
+    painted = markupText(markup);
+    paint(root, markup);
+  }
+
+  function favoritesMarkup() {
+    return getOwnerId() ? favoritesPage(collection.view(), tabs()) : guestPage(tabs());
+  }
+
+  function bookMarkup() {
+    const book = collection.personalWordbookById(openBookId());
+    if (!book) return unknownBookPage(collection.view().booksRead);
+    const items = collection.itemsOf(book.id);
+    const controls = bookControls.map((control) => control(book, items));
+    return bookPage({ book, items, controls, read: collection.itemsRead(book.id) });
   }
 
   function renderPersonalWordbookDetail() {
-    const { booksRead } = collection.view();
-    const book = collection.personalWordbookById(openBookId());
-    if (!book) {
-      paint(root, unknownBookPage(booksRead));
-      if (booksRead.status === 'ready') queueMicrotask(leaveMissingBook);
-      return;
-    }
-    const items = collection.itemsOf(book.id);
-    const controls = bookControls.map((control) => control(book, items));
-    paint(root, bookPage({ book, items, controls, read: collection.itemsRead(book.id) }));
+    show(bookMarkup());
+    queueMicrotask(leaveMissingBook);
   }
 
   function leaveMissingBook() {
-    if (getState().route === BOOK_ROUTE) services.goBack('system');
+    const isGone =
+      collection.view().booksRead.status === 'ready' && !collection.personalWordbookById(openBookId());
+    if (isGone && getState().route === BOOK_ROUTE) services.goBack('system');
   }
 
   /** @param {string} route Starts the reads that a page needs, as it is entered. */
@@ -123,7 +139,8 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
     ...exporting,
     bookControls,
     enter,
-    renderFavorites,
+    isUpToDate,
+    renderFavorites: () => show(favoritesMarkup()),
     renderPersonalWordbookDetail,
     showAddToOtherPersonalWordbook: picker.show,
     closePicker: picker.close,

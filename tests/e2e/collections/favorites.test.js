@@ -89,8 +89,9 @@ test('a book of favourites becomes a word book, whose own entries can be favouri
     const { cloud, userWordbooks, favorites } = LumaquillApp;
     const [book] = await cloud.getUserWordbooks('mine');
     const revision = await userWordbooks.revisions.readRevision(book.id, book.current_revision_id);
-    await favorites.toggleFavorite(revision.items[0]);
-    return revision.items;
+    const byType = [...revision.items].sort((a, b) => a.contentType.localeCompare(b.contentType));
+    await favorites.toggleFavorite(byType[0]);
+    return byType;
   });
   assert.deepEqual(
     items.map(({ contentType }) => contentType),
