@@ -22,7 +22,7 @@ function installUpdates(app) {
     toast,
     getUpdater,
     isOverlayOpen,
-    closeGlobalLookup: () => app.layers.closers.get('globalLookup')?.(),
+    closeGlobalLookup: () => app.lookup.close(),
     cancelPrefetch: () => app.warmups.cancelPrefetch(),
   }));
 

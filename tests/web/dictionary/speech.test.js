@@ -3,8 +3,10 @@ import { test } from 'node:test';
 import { setImmediate as nextTurn } from 'node:timers/promises';
 
 import { create } from '../../../web/dictionary/speech/pronunciation-audio.js';
+import { ipaLines } from '../../../web/dictionary/speech/pronunciation-markup.js';
 import { createSpeechAdapter, selectSpeechVoice } from '../../../web/dictionary/speech/speech-adapter.js';
 import { deferred } from '../../../web/lib/async.js';
+import { markupText } from '../../../web/lib/html.js';
 
 const clip = (body, type = 'audio/mpeg') => new Response(body, { headers: { 'Content-Type': type } });
 const busy = (retryAfter) => new Response('', { status: 503, headers: { 'Retry-After': retryAfter } });
@@ -184,4 +186,14 @@ test('the system voice speaks one text at a time, in the accent asked for or not
   await second;
   assert.deepEqual([spoken[1].voice, boundaries], [voices[1], [{ charIndex: 1, charEnd: 3 }]]);
   assert.throws(() => selectSpeechVoice(speechSynthesis, {}, 'en-US'), /未找到美音/);
+});
+
+test('transcriptions are shown as learners know them, on one line when the accents agree', () => {
+  const [us, uk] = ['US', 'UK'].map((accent) => (ipa) => ({ accent, ipa }));
+  const cases = [
+    [[us('/ɹɛd/'), uk('red')], 'IPA /red/'],
+    [[uk('ˈwɔːtə'), us('ˈwɔtɚ'), us('ˈwɑɾɚ')], 'US 1 /ˈwɔtər/US 2 /ˈwɑtər/UK /ˈwɔːtə/'],
+    [[], '暂无 IPA'],
+  ];
+  for (const [rows, shown] of cases) assert.equal(markupText(ipaLines(rows)).replace(/<.*?>/g, ''), shown);
 });
