@@ -52,3 +52,12 @@ export function isAbortError(error) {
 export function warn(what) {
   return (error) => console.warn(what, error);
 }
+
+/**
+ * Like `errorMessage`, for a call to the server. A lost connection is a `TypeError` in the engine's own English.
+ * @param {unknown} error
+ * @param {string} fallback
+ */
+export function serverErrorMessage(error, fallback) {
+  return error instanceof TypeError ? fallback : errorMessage(error, fallback);
+}

@@ -17,6 +17,7 @@ export function installUserWordbooks(app) {
     previewWordSelection: composer.previewWordSelection,
   });
   app.userWordbooks = { ...books, ...composer, ...lifecycle, ...createActivation(app, books) };
+  app.loadMaterialMatcher = material.loadMatcher;
   installPrivateContent(app, model, books.revisions);
   installScreens(app);
 

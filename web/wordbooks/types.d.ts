@@ -77,6 +77,7 @@ type WordbookCatalog = ReturnType<typeof LumaquillUserWordbookCatalogController.
 type WordbookComposer = ReturnType<typeof LumaquillWordbookImportController.create>;
 
 interface App {
+  loadMaterialMatcher(): Promise<ReturnType<typeof LumaquillMaterialImport.createMatcher>>;
   userWordbooks: WordbookCatalog &
     WordbookComposer &
     ReturnType<typeof LumaquillUserWordbookLifecycleController.create> &

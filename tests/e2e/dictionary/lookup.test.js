@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { startAiProvider } from '../../services/ai-provider.js';
 import { launchApp, waitUntil } from '../support/index.js';
 
 const FIELD = '#globalLookup input';
@@ -47,7 +48,7 @@ test('with the services stopped, words are found despite typos, opened and remem
   await app.clickText('完成查看');
   await app.waitForText('look forward to', FIRST_RESULT);
   await app.type(FIELD, 'qqqqzzzz');
-  await app.waitForText('暂时无法查词');
+  await app.waitForText(/请检查网络后重试\s+暂时无法查词/);
 
   await app.restart();
   await app.click('#desktopSearchButton');
@@ -106,20 +107,8 @@ test('the quick list opens the lookup on its word, and pulling the page down ope
 
 test('a reader may ask the AI for an unknown word, within the quota and only once', async (t) => {
   const app = await launchWithPack(t);
-  await app.page.evaluate(() => {
-    const failures = ['', 'WORD_TRANSLATION_OPERATION_CONFLICT'];
-    let used = 2;
-    globalThis.operations = [];
-    LumaquillApp.cloud.aiGatewayRequest = async (action, { word, operation_id }) => {
-      if (action === 'word-translate-quota') return { quota: { limit: 3, used } };
-      globalThis.operations.push(operation_id);
-      if (failures.length)
-        throw Object.assign(new Error(`第 ${globalThis.operations.length} 次失败`), {
-          code: failures.shift(),
-        });
-      return { word, meaning_zh: '炸脖龙', quota: { limit: 3, used: ++used } };
-    };
-  });
+  const provider = await startAiProvider(t);
+  await provider.configure(app.services, { dailyLimit: 1 });
   const tap = (word) =>
     app.page.evaluate((exampleWord) => {
       const button = document.body.appendChild(document.createElement('button'));
@@ -128,17 +117,21 @@ test('a reader may ask the AI for an unknown word, within the quota and only onc
     }, word);
 
   await tap('Jabberwock');
-  await app.waitForText(/暂未收录\s+今日剩余 1 \/ 3 次/, EXAMPLE_SHEET);
-  for (const outcome of ['第 1 次失败', '第 2 次失败', /炸脖龙\s+今日剩余 0 \/ 3 次/]) {
+  await app.waitForText(/暂未收录\s+今日剩余 1 \/ 1 次/, EXAMPLE_SHEET);
+  // After some failures the gateway refuses the operation, and the page must begin another.
+  provider.always({ json: { unknown: true } });
+  await waitUntil(async () => {
     await app.clickText('AI翻译');
-    await app.waitForText(outcome, EXAMPLE_SHEET);
-  }
+    await app.waitForText(/./, '.word-translation-error:not([hidden])');
+    return (await app.text(EXAMPLE_SHEET)).includes('多次翻译失败');
+  }, 'the retry limit');
+  provider.reply({ json: { meaning_zh: '炸脖龙' } });
+  await app.clickText('AI翻译');
+  await app.waitForText(/炸脖龙\s+今日剩余 0 \/ 1 次$/, EXAMPLE_SHEET);
+
   await tap('jabberwock');
   await app.waitForText('炸脖龙', EXAMPLE_SHEET);
-  const [first, retried, renewed, ...more] = await app.page.evaluate(() => globalThis.operations);
-  assert.deepEqual([retried === first, renewed === first, more], [true, false, []]);
-
   await tap('bandersnatch');
-  await app.waitForText('今日剩余 0 / 3 次', EXAMPLE_SHEET);
+  await app.waitForText('今日剩余 0 / 1 次', EXAMPLE_SHEET);
   assert.ok(await app.page.$('[data-action="translate-word"]:disabled'));
 });

@@ -59,3 +59,14 @@ test('a word plays from the service, then from the cache offline; a 503 gives th
     return statuses.includes(503);
   }, 'the refusal');
 });
+
+test("an own entry is shown with the dictionary's transcription for the accent that it lacks", async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await waitUntil(() => app.page.evaluate(() => LumaquillApp.library.isReady()), 'the book');
+  await app.page.evaluate(() => {
+    const id = crypto.randomUUID();
+    const entry = { id, userEntryId: id, contentType: 'unmatched', word: 'Cat', meaning: '猫', ipaUk: 'own' };
+    LumaquillApp.study.openQuickStudy(entry);
+  });
+  await app.waitForText(/美\s*\/kæt\/\s*英\s*\/own\//, '.pronunciation');
+});

@@ -2,7 +2,7 @@
 import { createRequestCounter } from '../../lib/async.js';
 import { delegate } from '../../lib/delegate.js';
 import { find, findAll } from '../../lib/dom.js';
-import { errorMessage } from '../../lib/errors.js';
+import { errorMessage, serverErrorMessage } from '../../lib/errors.js';
 import { createElement, markupText, paint } from '../../lib/html.js';
 import { errorState } from '../../ui/index.js';
 import { hintMarkup, historyMarkup, LONGEST_QUERY, overlayMarkup, resultsMarkup } from './overlay-view.js';
@@ -90,7 +90,7 @@ export function createOverlay({ onSearch, onOpen, getOwnerId, history, onClose }
     } catch (error) {
       if (signal.aborted) return undefined;
       paintList(errorState('暂时无法查词', { icon: 'cloud-off' }));
-      showStatus(errorMessage(error, '请检查网络后重试'), true);
+      showStatus(serverErrorMessage(error, '请检查网络后重试'), true);
     }
     return undefined;
   }

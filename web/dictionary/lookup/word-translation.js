@@ -1,6 +1,6 @@
 // Asks the AI for a word that the dictionary lacks.
 import { find } from '../../lib/dom.js';
-import { errorDetails, errorMessage } from '../../lib/errors.js';
+import { errorDetails, serverErrorMessage } from '../../lib/errors.js';
 import { createElement, html, paint } from '../../lib/html.js';
 import { randomEventId } from '../../lib/ids.js';
 import { button, meaningMarkup } from '../../ui/index.js';
@@ -59,7 +59,7 @@ export function createWordTranslation(options) {
         // A translation's own answer is the later word on the quota.
         if (stillCurrent() && !asked) block.showQuota(quota);
       } catch (error) {
-        if (stillCurrent() && !asked) block.showQuotaText(errorMessage(error, '额度读取失败'));
+        if (stillCurrent() && !asked) block.showQuotaText(serverErrorMessage(error, '额度读取失败'));
       }
     }
 
@@ -81,7 +81,7 @@ export function createWordTranslation(options) {
         const { code = '', data } = errorDetails(error);
         if (SPENT_OPERATION.includes(code)) translation.operationId = randomEventId();
         block.showQuota(data?.quota);
-        block.showFailure(errorMessage(error, '翻译失败，请重试'), code === LIMIT_REACHED);
+        block.showFailure(serverErrorMessage(error, '翻译失败，请重试'), code === LIMIT_REACHED);
       }
     }
 

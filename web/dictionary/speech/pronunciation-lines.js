@@ -7,7 +7,7 @@ import { contentTypeOf, isPrivateContent, studyItemCacheKey, wordIdOf } from '..
 import { accentButtons, ipaLines, ownPronunciations, readAloudButton } from './pronunciation-markup.js';
 
 /** @import { PronunciationRow } from './pronunciation-markup.js' */
-/** @typedef {Partial<StudyItem> & { word: string, completeEntry?: unknown }} Word */
+/** @typedef {Partial<StudyItem> & { word: string }} Word */
 
 /**
  * The transcriptions under a word. Lines that are on the screen redraw themselves when more becomes known.
@@ -18,6 +18,8 @@ export function createPronunciationLines(app) {
   const loaded = new Map();
   /** @type {Map<string, Promise<void>>} */
   const loading = new Map();
+  /** @type {Map<string, PronunciationRow[]>} What the dictionary adds to own entries, by their word. */
+  const supplements = new Map();
 
   /** @param {Word} word */
   const hasServerRows = (word) => contentTypeOf(word) === 'word' && isUuid(wordIdOf(word));
@@ -34,8 +36,15 @@ export function createPronunciationLines(app) {
   }
 
   /** @param {Word} word */
+  const knownRows = (word) => [
+    ...(rowsOf(word) ?? []),
+    ...ownPronunciations(word),
+    ...(supplements.get(word.word) ?? []),
+  ];
+
+  /** @param {Word} word */
   function compactContent(word) {
-    const buttons = accentButtons(word.word, [...(rowsOf(word) ?? []), ...ownPronunciations(word)]);
+    const buttons = accentButtons(word.word, knownRows(word));
     if (buttons.length) return buttons;
     const speakable = isPrivateContent(word) || word.completeEntry || contentTypeOf(word) !== 'word';
     return speakable ? readAloudButton(word.word) : html`<span class="muted">暂无音标</span>`;
@@ -46,11 +55,34 @@ export function createPronunciationLines(app) {
    * @param {PronunciationRow[]} rows
    */
   function keep(word, rows) {
-    const identity = studyItemCacheKey(word);
-    loaded.set(identity, rows);
-    for (const element of findAll(document, `[data-pronunciation="${CSS.escape(identity)}"]`)) {
-      paint(element, element.matches('.ipa-lines') ? ipaLines(rows) : compactContent(word));
+    loaded.set(studyItemCacheKey(word), rows);
+    redraw(word);
+  }
+
+  /** @param {Word} word */
+  function redraw(word) {
+    for (const element of findAll(
+      document,
+      `[data-pronunciation="${CSS.escape(studyItemCacheKey(word))}"]`,
+    )) {
+      paint(element, element.matches('.ipa-lines') ? ipaLines(rowsOf(word)) : compactContent(word));
     }
+  }
+
+  /**
+   * Fills in what an entry of an own book lacks, for display only: its document is never changed.
+   * @param {Word} word
+   */
+  async function hydrateStudyPhonetics(word) {
+    const isOwnWord = (isPrivateContent(word) || word.completeEntry) && contentTypeOf(word) !== 'phrase';
+    const accents = new Set(knownRows(word).map((row) => row.accent));
+    if (!isOwnWord || accents.size > 1 || supplements.has(word.word)) return;
+
+    const isCurrent = app.fence();
+    const { candidates, tokenCount } = (await app.loadMaterialMatcher()).analyze(word.word);
+    if (!isCurrent() || tokenCount !== 1 || candidates[0].localMatchType !== 'exact') return;
+    supplements.set(word.word, ownPronunciations(candidates[0]));
+    redraw(word);
   }
 
   /** @param {Word} word */
@@ -67,6 +99,8 @@ export function createPronunciationLines(app) {
     }
   }
 
+  app.on.accountReset.add(() => supplements.clear());
+
   return {
     rowsOf,
 
@@ -76,6 +110,7 @@ export function createPronunciationLines(app) {
      */
     async ensurePronunciations(word) {
       if (!rowsOf(word)) await shared(loading, studyItemCacheKey(word), () => load(word));
+      await hydrateStudyPhonetics(word).catch(warn('Phonetics unavailable'));
     },
 
     /** @param {Word} word */

@@ -52,6 +52,10 @@ export function create({ app, createMatcher, previewWordSelection }) {
   /** @type {ReturnType<typeof createMatcher> | undefined} */
   let matcher;
 
+  async function loadMatcher() {
+    return (matcher ??= createMatcher(await readIndex()));
+  }
+
   function reset() {
     draft = newDraft();
   }
@@ -88,8 +92,7 @@ export function create({ app, createMatcher, previewWordSelection }) {
     try {
       const { candidates } = await whileFormWaits(form, busyLabel, async () => {
         const text = await readText();
-        matcher ??= createMatcher(await readIndex());
-        return matcher.analyze(text, { maxCandidates: MOST_CANDIDATES });
+        return (await loadMatcher()).analyze(text, { maxCandidates: MOST_CANDIDATES });
       });
       if (!isCurrent() || !form.isConnected) return;
       const title = draft.title.trim() || SOURCES[sourceType].defaultTitle;
@@ -150,6 +153,7 @@ export function create({ app, createMatcher, previewWordSelection }) {
   }
 
   return {
+    loadMatcher,
     showMaterialImportComposer,
     handleBrowserMaterialFile,
     analyzeMaterialText,
