@@ -22,7 +22,7 @@ Action answering(Json (*action)(const Context&, const Fields&)) {
 Action quota_of(const Feature& feature) {
   return [&feature](const Context& context, const Fields&) {
     require_providers(context);
-    return json_response(read_quota(context, feature));
+    return json_response({{"quota", read_quota(context, feature)}});
   };
 }
 

@@ -143,7 +143,7 @@ test('a distinction is about the two words asked, and an ambiguous question is f
     ['adapt适应', 'adopt采纳'],
   );
   assert.deepEqual((await ask()).distinction, distinction);
-  assert.equal((await cloud.getWordDistinctionQuota()).used, 1);
+  assert.equal((await cloud.getWordDistinctionQuota()).quota.used, 1);
 });
 
 test('an aligned translation joins back, whatever the model skips or adds', async (t) => {
