@@ -37,17 +37,15 @@ export function installUserWordbooks(app) {
     // Any of the books may be the one that was deleted.
     books.resetCatalog();
     books.revisions.dropCaches();
-    app.studyItems.forget((item) => Boolean(item.userWordbookId));
+    app.studyItems.discardPrivateItems();
   });
   app.persistence.storageFull.add(books.revisions.dropCaches);
-  for (const reset of [
-    books.resetCatalog,
-    composer.resetComposer,
-    material.reset,
-    lifecycle.forgetDeletion,
-  ]) {
-    app.on.accountReset.add(reset);
-  }
+  app.on.accountReset.add(function resetUserWordbookRuntime() {
+    books.resetCatalog();
+    composer.resetComposer();
+    material.reset();
+    lifecycle.forgetDeletion();
+  });
 }
 
 /** @param {App} app */

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { nextQuestion } from '../study/steps.js';
 import { launchApp, signIn, signUp, waitUntil } from '../support/index.js';
 import {
   COMPOSER_TEXT,
@@ -215,4 +216,41 @@ test('complete entries reach an assigned student, stay out of the stored state, 
     Object.keys(localStorage).filter((key) => key.includes('user_wordbook_cache')),
   ]);
   assert.deepEqual(left, [null, []]);
+});
+
+test('a tiny book can be asked, shows a correction at once, and is reviewed on another device in its own words', async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await createBook(app, '词组', ['look after 看护', 'zork 发呆']);
+  await app.clickText('开始学习');
+  await nextQuestion(app);
+  await openBook(app, '词组');
+  await app.click('[data-action="open-user-wordbook-item"]', 'look after');
+  await app.clickText('编辑');
+  await app.type('#modal [name="meaning"]', '照料');
+  await app.click('#modal button', '保存');
+  await app.waitForText('照料', '#content');
+  await app.clickText('完成查看');
+  await app.clickText('开始学习');
+  await app.waitForText('照料', '.study-question');
+  await answerQuestion(app);
+  await answerQuestion(app);
+  await sync(app);
+
+  const other = await launchApp(t, { services: app.services, user: await signIn(app.services, app.user) });
+  await other.page.waitForFunction(() => Object.keys(LumaquillApp.state.progress).length === 2);
+  const contentFor = (withSource) =>
+    other.page.evaluate(async (keepSource) => {
+      const entries = Object.entries(LumaquillApp.state.progress).map(([key, stored]) => {
+        const [contentType, id] = key.split(':');
+        return { contentType, id, identity: key, record: keepSource ? stored : {} };
+      });
+      await LumaquillApp.studyItems.hydrateProgressStudyItems(entries);
+      const items = LumaquillApp.studyItems.studyItemsForProgressEntries(entries);
+      return Object.fromEntries(
+        items.map((item) => [item.word, item.userWordbookId ? item.meaning : 'official']),
+      );
+    }, withSource);
+  assert.deepEqual(await contentFor(true), { 'look after': '照料', zork: '发呆' });
+  // Had it been learnt from an official book, it must not become this book's, and be deleted with it.
+  assert.equal((await contentFor(false))['look after'], 'official');
 });

@@ -31,11 +31,17 @@ export function createContentStore(openContentDatabase, name) {
 
     /** @type {(prefix: string, count: number) => Promise<Row[]>} The first rows whose key starts so. */
     first: (prefix, count) =>
-      use('readonly', (store) =>
-        requestResult(store.getAll(IDBKeyRange.bound(prefix, `${prefix}\uffff`), count)),
-      ),
+      use('readonly', (store) => requestResult(store.getAll(keysStarting(prefix), count))),
+
+    /** @param {string} prefix */
+    deleteAll: (prefix) => use('readwrite', async (store) => [void store.delete(keysStarting(prefix))]),
 
     /** @param {readonly Row[]} rows */
     put: (rows) => use('readwrite', async (store) => rows.map((row) => void store.put(row))),
   };
+}
+
+/** @param {string} prefix */
+function keysStarting(prefix) {
+  return IDBKeyRange.bound(prefix, `${prefix}\uffff`);
 }

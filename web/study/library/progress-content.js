@@ -69,7 +69,7 @@ export function createProgressContent(app, { store, read, remember, written }) {
     await fetchOfficial(missing(entries).filter(({ record }) => !record.userWordbookId));
   }
 
-  /** @param {readonly ProgressEntry[]} entries */
+  /** @param {readonly { contentType: ContentType }[]} entries */
   async function optionCandidates(entries) {
     const types = unique(entries.map(({ contentType }) => (contentType === 'phrase' ? 'phrase' : 'word')));
     const short = types.filter((type) => app.studyItems.loadedItems(type).length < OPTION_CANDIDATES);
@@ -138,9 +138,10 @@ export function createProgressContent(app, { store, read, remember, written }) {
   /**
    * @param {'word' | 'phrase'} type
    * @param {StudyItem} dueItem
+   * @param {number} [enough]
    */
-  async function fetchOptionCandidates(type, dueItem) {
-    if (app.studyItems.loadedItems(type).length >= MIN_ITEMS_FOR_OPTIONS) return;
+  async function fetchOptionCandidates(type, dueItem, enough = MIN_ITEMS_FOR_OPTIONS) {
+    if (app.studyItems.loadedItems(type).length >= enough) return;
     const books = app.catalog.books(type);
     const book = books.find(({ code }) => code === dueItem.bookCode) ?? books[0];
     if (!book) return;
@@ -148,5 +149,24 @@ export function createProgressContent(app, { store, read, remember, written }) {
     await app.studyItems.cacheStudyItems(studyItemsFromRows(type, rows, book));
   }
 
-  return { ownContentWanted, hydrateProgressStudyItems, warmDueStudyItems };
+  /**
+   * An own word book may hold too few words or phrases to make wrong options of. Never rejects.
+   * @param {readonly StudyItem[]} items
+   */
+  async function warmOptionCandidates(items) {
+    const isCurrent = app.fence();
+    const stored = await optionCandidates(items);
+    if (!isCurrent()) return;
+    for (const { item } of stored) remember(item);
+    for (const type of /** @type {const} */ (['word', 'phrase'])) {
+      const first = items.find((item) => (item.contentType === 'phrase') === (type === 'phrase'));
+      if (!first) continue;
+      await app.catalog
+        .ensureBookCatalog(type)
+        .then(() => fetchOptionCandidates(type, first, OPTION_CANDIDATES))
+        .catch(warn('Option candidates unavailable'));
+    }
+  }
+
+  return { ownContentWanted, hydrateProgressStudyItems, warmDueStudyItems, warmOptionCandidates };
 }

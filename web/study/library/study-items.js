@@ -162,6 +162,13 @@ export function createStudyItems(app) {
     }
   }
 
+  /** Takes every item of the account's own word books out of memory and off the disk. */
+  function discardPrivateItems() {
+    forget(isPrivateContent);
+    for (const [key, { ownerId }] of written) if (ownerId) written.delete(key);
+    store.deleteAll(`user:${app.getOwnerId()}:`);
+  }
+
   app.on.accountReset.add(() => [known, knownPrivate, written].forEach((items) => items.clear()));
 
   return {
@@ -171,6 +178,7 @@ export function createStudyItems(app) {
     studyItemsForProgressEntries,
     loadedItems,
     forget,
+    discardPrivateItems,
     ...createProgressContent(app, { store, read, remember, written }),
   };
 }

@@ -33,23 +33,9 @@ export function createSessionContent(app) {
     return queueItem ? studyContentById(queueItem.contentType, queueItem.contentId) : null;
   }
 
-  /**
-   * An entry that was edited, or has had its details filled in, shows so in the running session.
-   * @param {readonly StudyItem[]} arrived
-   */
-  function refreshOwnItems(arrived) {
-    const { session } = app.state.study;
-    /** @param {StudyItem} item */
-    const exactKey = (item) => [studyItemCacheKey(item), ...SOURCE_FIELDS.map((name) => item[name])].join();
-    const newer = new Map(arrived.filter(isPrivateContent).map((item) => [exactKey(item), item]));
-    if (!session || !newer.size) return;
-    session.contentPool = session.contentPool?.map((item) => {
-      const replacement = newer.get(exactKey(item));
-      return replacement ? { ...(item.completeEntry && item), ...replacement } : item;
-    });
-  }
-
-  app.studyItems.cached.add(refreshOwnItems);
+  app.studyItems.cached.add((arrived) =>
+    refreshOwnItems(app.state.study, arrived, app.state.route === 'study'),
+  );
 
   return {
     studyContentById,
@@ -59,4 +45,28 @@ export function createSessionContent(app) {
     /** @returns {StudyItem | null} */
     currentItem: () => studyContentForQueueItem(queueItemOf(app.state.study)),
   };
+}
+
+/**
+ * An entry that was edited, or has had its details filled in, shows so in a running session.
+ * @param {StudyState} study
+ * @param {readonly StudyItem[]} arrived
+ * @param {boolean} onScreen its open question must then stay as the learner sees it
+ */
+export function refreshOwnItems(study, arrived, onScreen) {
+  const { session } = study;
+  /** @param {StudyItem} item */
+  const exactKey = (item) => [studyItemCacheKey(item), ...SOURCE_FIELDS.map((name) => item[name])].join();
+  const newer = new Map(arrived.filter(isPrivateContent).map((item) => [exactKey(item), item]));
+  if (!session || !newer.size) return;
+  let reworded = false;
+  session.contentPool = session.contentPool?.map((item) => {
+    const replacement = newer.get(exactKey(item));
+    if (!replacement) return item;
+    reworded ||= replacement.word !== item.word || replacement.meaning !== item.meaning;
+    return { ...(item.completeEntry && item), ...replacement };
+  });
+  if (!reworded) return;
+  session.preGeneratedQuestions = {};
+  if (!onScreen && study.phase === 'QUESTION') study.question = null;
 }

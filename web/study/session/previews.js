@@ -1,5 +1,6 @@
 import { randomEventId } from '../../lib/ids.js';
 import { deepClone } from '../../lib/values.js';
+import { refreshOwnItems } from './content.js';
 import { resetQuestion } from './study-state.js';
 
 /**
@@ -141,6 +142,9 @@ export function createPreviews(app, engine) {
     return true;
   });
   app.studyDay.postponed.add(isShowing);
+  app.studyItems.cached.add((arrived) =>
+    frames.forEach(({ study }) => refreshOwnItems(study, arrived, false)),
+  );
   app.on.navigating.add(({ to }) => to !== 'study' && closePreviews());
   app.on.storing.add(
     (draft) => frames.length && Object.assign(draft, { study: frames[0].study, route: frames[0].route }),

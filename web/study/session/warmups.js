@@ -53,6 +53,7 @@ export function createWarmups(app) {
     if (mode === 'weak')
       await app.studyItems.hydrateProgressStudyItems(app.progress.allWeakProgressEntries());
     const items = app.plan.studyQueueForMode(mode);
+    if (app.book.ownBook()) await app.studyItems.warmOptionCandidates(items);
     // The first question does not need them, so a slow server must not hold it up.
     app.wordDetails.warmWordStudyDetails(items.slice(0, DETAILS_WARMED));
     return items;

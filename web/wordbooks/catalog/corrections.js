@@ -95,6 +95,8 @@ export function createCorrections(app, { revisions, openBook, bookList }) {
     const row = cache?.items.find(({ revision_item_id: id }) => id === item.revisionItemId);
     if (Math.max(row?.correction_count ?? 0, item.correctionCount ?? 0) > correction_no) return;
     if (cache && row) {
+      row.original_display_text ??= row.display_text;
+      row.original_meaning_zh ??= row.meaning_zh;
       Object.assign(row, {
         display_text,
         meaning_zh,

@@ -6,6 +6,10 @@ import { unique } from '../../lib/values.js';
 /** @typedef {{ ownerId: string, revisionId: string, source: ItemSource, items: Row[], savedAt: number }} RevisionCache */
 
 const ACCOUNT_CHANGED = '账号已切换，请重新读取';
+const CACHED_COLUMNS = new Set(
+  `revision_item_id source_order user_entry_id display_text meaning_zh matched_word_id matched_phrase_id match_status
+  official_key official_text ipa_us ipa_uk source_metadata complete_entry`.split(/\s+/),
+);
 
 /**
  * The items of revisions: from the services, or as they were last read.
@@ -37,7 +41,7 @@ export function createRevisions(app, model) {
   function saveUserWordbookCache(source, rows) {
     const [ownerId, { revisionId }] = [app.getOwnerId(), source];
     const key = model.vocabularyCacheKey(ownerId, revisionId);
-    const cache = { ownerId, revisionId, source, items: rows.map(withoutEmptyColumns), savedAt: Date.now() };
+    const cache = { ownerId, revisionId, source, items: rows.map(compactRow), savedAt: Date.now() };
     // When it does not fit, an older copy must not stay behind in its place.
     if (key && !writeJson(localStorage, key, cache)) localStorage.removeItem(key);
   }
@@ -147,7 +151,16 @@ function lacksCompleteEntry({ completeSchema, completeEntry, revisionId, revisio
   return Boolean(completeSchema && revisionId && revisionItemId && !completeEntry);
 }
 
-/** @param {Row} row Local storage is small, and half of a row's columns are usually empty. */
-function withoutEmptyColumns(row) {
-  return Object.fromEntries(Object.entries(row).filter(([, value]) => value != null));
+/**
+ * Only what a study item is made from: local storage is small, and a book may have 5000 rows.
+ * @param {Row} row
+ */
+function compactRow(row) {
+  const isMatched = row.matched_word_id || row.matched_phrase_id;
+  /** @param {string} name */
+  const isNeeded = (name) =>
+    CACHED_COLUMNS.has(name) ||
+    (!isMatched && name.startsWith('current_')) ||
+    (row.correction_count > 0 && /^(correct|original_)/.test(name));
+  return Object.fromEntries(Object.entries(row).filter(([name, value]) => value != null && isNeeded(name)));
 }

@@ -143,6 +143,7 @@ export function createActivation(app, books) {
         activeUserAssignment: assignment,
       });
       install(studiable(items), 'fresh');
+      await app.studyItems.warmOptionCandidates(items);
     } catch (error) {
       if (!isCurrent()) return;
       if (isDenial(error)) giveUp(revisionId);
@@ -172,6 +173,7 @@ export function createActivation(app, books) {
     if (!isCurrent()) return true;
     if (app.library.condition.cacheState !== 'offline') app.toast('当前显示本机缓存');
     install(items, 'offline');
+    await app.studyItems.warmOptionCandidates(items);
     return true;
   }
 
