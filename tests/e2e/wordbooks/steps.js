@@ -11,12 +11,13 @@ export async function openBookList(app, section = 'personal') {
   await waitUntil(() => app.page.evaluate(() => LumaquillApp.getOwnerId() && LumaquillApp.library.isReady()));
   await app.page.evaluate(() => LumaquillApp.navigateTo('books'));
   await app.click(`[data-wordbook-section="${section}"]`);
+  await app.page.evaluate(() => LumaquillApp.userWordbooks.loadUserWordbookCatalog());
 }
 
 export async function openBook(app, title, section) {
   await openBookList(app, section);
   await app.click('[data-user-wordbook]', title);
-  await app.waitForText('全部词条');
+  await waitForItems(app);
 }
 
 export async function createBook(app, title, lines) {
@@ -31,7 +32,12 @@ export async function previewAndSave(app) {
   await app.clickText('匹配并预览');
   await app.clickText('确认并保存');
   await app.waitForToast('已保存');
+  await waitForItems(app);
+}
+
+async function waitForItems(app) {
   await app.waitForText('全部词条');
+  await app.page.waitForFunction(() => !LumaquillApp.userWordbooks.openBook().refreshing);
 }
 
 export async function chooseFile(app, name, content) {

@@ -20,7 +20,7 @@ function listOn(answers) {
     cloud: { getUserWordbooks },
     privateLibrary: { configured: () => false },
   };
-  const list = createBookList(app, () => {});
+  const list = createBookList(app, { changed() {}, finished() {} });
   const reload = async () =>
     markupText(ownBooksView(await list.loadUserWordbookCatalog(true), '自建词书', { day: '2026-03-02' }));
   return { list, reload };

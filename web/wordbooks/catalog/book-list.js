@@ -31,9 +31,9 @@ function emptyCatalog() {
 /**
  * The account's own and assigned word books.
  * @param {App} app
- * @param {() => void} changed
+ * @param {{ changed: () => void, finished: () => void }} listeners `finished` hears of every refresh's end
  */
-export function createBookList(app, changed) {
+export function createBookList(app, { changed, finished }) {
   const requests = createRequestCounter();
   let catalog = emptyCatalog();
   /** @type {Promise<unknown>} */
@@ -58,8 +58,9 @@ export function createBookList(app, changed) {
     const apply = async (reading) => {
       const changes = await reading;
       if (!isLatest() || !sameAccount()) return;
+      const before = shownPart(catalog);
       Object.assign(catalog, changes);
-      changed();
+      if (shownPart(catalog) !== before) changed();
     };
     const { status, assignedStatus } = catalog;
     Object.assign(catalog, {
@@ -69,6 +70,7 @@ export function createBookList(app, changed) {
     });
     apply(readDeletions());
     await Promise.all([apply(readAssigned()), apply(readOwn())]);
+    if (isLatest() && sameAccount()) finished();
   }
 
   /** @returns {Promise<Partial<Catalog>>} A scope that fails keeps the rows it had. */
@@ -145,6 +147,14 @@ export function createBookList(app, changed) {
   }
 
   return { catalog: () => catalog, loadUserWordbookCatalog, userWordbookById, dropBooks, reset };
+}
+
+/**
+ * A repaint can swallow a click, so a refresh that brought nothing new causes none.
+ * @param {Catalog} catalog
+ */
+function shownPart({ loadedAt, refreshing, ...shown }) {
+  return JSON.stringify(shown);
 }
 
 /**

@@ -14,14 +14,20 @@ import { createRevisions } from './revisions.js';
 /** @param {{ app: App, model: WordbookModel }} options */
 export function create({ app, model }) {
   const revisions = createRevisions(app, model);
-  const bookList = createBookList(app, repaint);
+  const bookList = createBookList(app, { changed: repaint, finished: endWaitForBook });
   const openBook = createOpenBook(app, revisions, repaint);
   const { catalog, loadUserWordbookCatalog, userWordbookById } = bookList;
   /** @type {((book: UserWordbook, items: readonly StudyItem[]) => Content)[]} What other areas show on a book's page. */
   const detailBlocks = [];
+  let waitingForBook = false;
 
   function repaint() {
     if (['books', 'user-wordbook'].includes(app.state.route)) app.render();
+  }
+
+  /** The page of a book that is not in the list waits for as long as the list may still bring it. */
+  function endWaitForBook() {
+    if (app.state.route === 'user-wordbook' && waitingForBook) app.render();
   }
 
   /** Whatever shows the catalogue reads it first if nobody has. */
@@ -59,10 +65,9 @@ export function create({ app, model }) {
   function renderUserWordbookDetail() {
     const { status, assignedStatus, refreshing, error, assignedError } = shownCatalog();
     const book = selectedUserWordbook();
-    if (!book) {
-      const loading = refreshing || [status, assignedStatus].includes('loading');
-      return paint(app.root, missingBookView({ loading, error: error || assignedError }));
-    }
+    waitingForBook = !book && (refreshing || [status, assignedStatus].includes('loading'));
+    if (!book)
+      return paint(app.root, missingBookView({ loading: waitingForBook, error: error || assignedError }));
     if (!openBook.holds(book)) openBook.loadUserWordbookDetails(book);
     const open = openBook.current();
     const detail = {
