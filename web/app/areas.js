@@ -1,6 +1,7 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
 import { installArticles } from '../articles/area.js';
+import { installRelaySettings } from '../ai/settings/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
@@ -25,6 +26,7 @@ export const AREAS = [
   installAccount,
   installHome,
   installDesktop,
+  installRelaySettings,
   installWordReference,
   installStudy,
   installSync,

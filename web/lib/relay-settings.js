@@ -11,8 +11,7 @@ export const LAST_PRIORITY = 2_147_483_647;
 export const DEFAULT_DAILY_LIMIT = 20;
 export const TOTAL_SCOPE = 'total';
 
-/** The names of the built-in slots, in their order of priority. */
-export const BUILT_IN_SLOTS = new Map([
+const BUILT_IN_SLOTS = new Map([
   ['custom', '中转 1'],
   ['deepseek', '中转 2'],
   ['mimo', '中转 3'],
@@ -32,6 +31,9 @@ export const isBudgetScope = (scope) => SCOPE.test(scope);
 
 /** @param {string} id */
 export const isSlotId = (id) => isBudgetScope(id) && id !== TOTAL_SCOPE;
+
+/** @param {string} id */
+export const slotLabel = (id) => BUILT_IN_SLOTS.get(id) ?? 'AI 接口';
 
 /** @param {unknown} format */
 export const isApiFormat = (format) => format === CHAT_COMPLETIONS || format === MESSAGES;

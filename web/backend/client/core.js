@@ -1,4 +1,5 @@
 import { createGateway } from './gateway.js';
+import { createOwnRelayStore } from './own-relay-store.js';
 import { RestClient } from './rest.js';
 import { createSyncScopes } from './sync-scopes.js';
 
@@ -11,8 +12,15 @@ export class Core extends RestClient {
   /** @type {false | undefined} False once the backend has said that it lacks the batch function. */
   learningSyncBatchSupported;
 
+  ownRelayStore = createOwnRelayStore(this.platform.storage);
+
   #scopes = createSyncScopes(this);
   #requestGateway = createGateway(this);
+
+  /** Whether the backend last said that this account may use an AI relay of its own. */
+  canUseLocalAiProvider() {
+    return Boolean(this.localAiAccess?.allowed && this.isSessionIdentityCurrent(this.localAiAccess.identity));
+  }
 
   /** @param {SessionIdentity} [identity] */
   beginLearningSync(identity = this.sessionIdentity()) {

@@ -8,6 +8,7 @@ import { legacyFavoriteCalls } from './calls/legacy-favorites.js';
 import { legacyFeedbackCalls } from './calls/legacy-feedback.js';
 import { lookupCalls } from './calls/lookups.js';
 import { markCalls } from './calls/marks.js';
+import { ownRelayCalls } from './calls/own-relay.js';
 import { peopleCalls } from './calls/people.js';
 import { practiceCalls } from './calls/practice.js';
 import { progressCalls } from './calls/progress.js';
@@ -16,6 +17,7 @@ import { relayCalls } from './calls/relay.js';
 import { releaseCalls } from './calls/releases.js';
 import { reportCalls } from './calls/reports.js';
 import { settingsCalls } from './calls/settings.js';
+import { storyCalls } from './calls/stories.js';
 import { studentCalls } from './calls/students.js';
 import { studyDayCalls } from './calls/study-days.js';
 import { translationCalls } from './calls/translation.js';
@@ -44,14 +46,16 @@ function areaCalls(core) {
     ...legacyFeedbackCalls(core),
     ...lookupCalls(core),
     ...markCalls(core),
+    ...ownRelayCalls(core),
     ...peopleCalls(core),
     ...practiceCalls(core),
     ...progressCalls(core),
     ...relayAccessCalls(core),
-    ...relayCalls(),
+    ...relayCalls(core),
     ...releaseCalls(core),
     ...reportCalls(core),
     ...settingsCalls(core),
+    ...storyCalls(core),
     ...studentCalls(core),
     ...studyDayCalls(core),
     ...translationCalls(core),

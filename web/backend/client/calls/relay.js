@@ -15,9 +15,35 @@ import { relayFormat } from '../relay-formats.js';
  * @property {string} [model]
  */
 
-/** Requests to an AI relay of the learner's own, instead of the operator's gateway. */
-export function relayCalls() {
-  return { nativeAiRequest, directAiEndpoint, directAiMessages, directAiProviderRequest };
+/** @typedef {GenerationOptions & { signal?: AbortSignal, ownerId?: string }} RelayOptions */
+
+/**
+ * Requests to an AI relay of the learner's own, instead of the operator's gateway.
+ * @param {import('../core.js').Core} cloud
+ */
+export function relayCalls(cloud) {
+  /** @param {string | undefined} ownerId */
+  function storedKey(ownerId) {
+    const mayRead = ownerId === cloud.sessionIdentity().userId && cloud.canUseLocalAiProvider();
+    return mayRead ? cloud.ownRelayStore.readApiKey(ownerId) : '';
+  }
+
+  return {
+    nativeAiRequest,
+    directAiEndpoint,
+    directAiMessages,
+
+    /**
+     * One whole exchange with the relay. Without a key in `config`, the one stored for `options.ownerId` is used.
+     * @param {RelayConfig} config
+     * @param {{ role: string, content: string }[]} messages
+     * @param {RelayOptions} [options]
+     */
+    async directAiProviderRequest(config, messages, options = {}) {
+      const key = trimmed(config.apiKey || config.api_key) || (await storedKey(options.ownerId));
+      return exchange(config, key, messages, options);
+    },
+  };
 }
 
 /**
@@ -48,14 +74,14 @@ function directAiMessages(messages) {
 }
 
 /**
- * One whole exchange with the relay. It fails as `nativeAiRequest` does.
+ * Fails as `nativeAiRequest` does.
  * @param {RelayConfig} config
+ * @param {string} key
  * @param {{ role: string, content: string }[]} messages
- * @param {GenerationOptions & { signal?: AbortSignal }} [options]
+ * @param {RelayOptions} options
  */
-async function directAiProviderRequest(config, messages, options = {}) {
+async function exchange(config, key, messages, options) {
   if (options.signal?.aborted) throw generationCancelled();
-  const key = trimmed(config.apiKey || config.api_key);
   if (!key) throw new Error('请先在本机输入并保存该中转的 API 密钥');
   const model = trimmed(config.model);
   if (!model) throw new Error('请填写模型名称');
