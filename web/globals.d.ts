@@ -6,6 +6,8 @@ declare var LumaquillLegalDocuments: typeof import('./account/legal/index.js');
 declare var LumaquillAccountUI: typeof import('./account/ui/index.js');
 declare var LumaquillAdminAccountController: typeof import('./account/admin/index.js');
 declare var LumaquillAvatarImage: typeof import('./account/avatar-image.js');
+declare var LumaquillAiStory: typeof import('./ai/stories/page.js');
+declare var LumaquillAiStoryController: typeof import('./ai/stories/controller.js');
 declare var LumaquillDisplaySettings: typeof import('./settings/display-settings.js');
 declare var LumaquillCommonAppendices: typeof import('./reference/common-appendices.js');
 declare var LumaquillBookSourceMaterials: typeof import('./reference/book-source-materials.js');

@@ -52,6 +52,8 @@ export const SCRIPTS = [
   script('article-import-chapters.js', 'articles/import/chapters.js', 'LumaquillArticleImportChapters'),
   script('article-import-service.js', 'articles/import/service.js', 'LumaquillArticleImportService'),
   script('article-file-import.js', 'articles/import/file.js', 'LumaquillArticleFileImport'),
+  script('ai-story.js', 'ai/stories/page.js', 'LumaquillAiStory'),
+  script('ai-story-controller.js', 'ai/stories/controller.js', 'LumaquillAiStoryController'),
 
   // Dictionary
   script('search-pack.js', 'dictionary/search/search-pack.js', 'LumaquillSearchPack'),

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { relayCalls } from '../../../web/backend/client/calls/relay.js';
 
-const relay = relayCalls();
+const relay = relayCalls({ sessionIdentity: () => ({ userId: 'learner' }) });
 const CHAT = {
   apiFormat: 'openai_chat_completions',
   baseUrl: 'https://r.example/v1',

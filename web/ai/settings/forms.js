@@ -15,7 +15,7 @@ export function isChecked(form, name) {
  * @param {HTMLFormElement} form
  * @param {() => Promise<unknown>} work
  */
-export async function whileBusy(form, work) {
+export async function whileSaving(form, work) {
   const buttons = findAll(form, 'button:enabled');
   const focused = buttons.find((control) => control === document.activeElement);
   for (const control of buttons) control.toggleAttribute('disabled', true);
@@ -25,15 +25,4 @@ export async function whileBusy(form, work) {
     for (const control of buttons) control.removeAttribute('disabled');
     if (document.activeElement === document.body) focused?.focus();
   }
-}
-
-/**
- * @param {HTMLButtonElement} control
- * @param {() => Promise<unknown>} test
- */
-export async function whileTesting(control, test) {
-  const label = control.textContent;
-  control.textContent = '测试中...';
-  await whileBusy(/** @type {HTMLFormElement} */ (control.form), test);
-  control.textContent = label;
 }

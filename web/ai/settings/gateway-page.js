@@ -1,4 +1,5 @@
 import { createRequestCounter } from '../../lib/async.js';
+import { whileBusy } from '../../lib/busy.js';
 import { delegate } from '../../lib/delegate.js';
 import { fieldValue, find, findAll } from '../../lib/dom.js';
 import { errorMessage } from '../../lib/errors.js';
@@ -6,9 +7,19 @@ import { createElement, html, paint } from '../../lib/html.js';
 import { TOTAL_SCOPE } from '../../lib/relay-settings.js';
 import { isAdmin } from '../../lib/roles.js';
 import { loadingState } from '../../ui/index.js';
-import { whileBusy, whileTesting } from './forms.js';
+import { whileSaving } from './forms.js';
 import { gatewayPage, loadFailure, slotCard, totalCard } from './gateway-view.js';
-import { NO_BUDGET, byPriority, changedBudget, changesEndpoint, changesSlot, checkedSettings, draftSlot, slotOf, slotsOf } from './slots.js';
+import {
+  NO_BUDGET,
+  byPriority,
+  changedBudget,
+  changesEndpoint,
+  changesSlot,
+  checkedSettings,
+  draftSlot,
+  slotOf,
+  slotsOf,
+} from './slots.js';
 
 /** @import { Row } from '../../backend/client/index.js' */
 /** @import { SlotSettings } from '../../backend/client/calls/ai-administration.js' */
@@ -48,7 +59,10 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
 
   function showAll() {
     const cards = [...slots.values()].sort(byPriority).map(cardOf);
-    const content = [totalCard(budgetOf(TOTAL_SCOPE)), html`<div id="relaySlots" class="stack">${cards}</div>`];
+    const content = [
+      totalCard(budgetOf(TOTAL_SCOPE)),
+      html`<div id="relaySlots" class="stack">${cards}</div>`,
+    ];
     paint(root, gatewayPage(content, true));
   }
 
@@ -173,7 +187,7 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
    */
   async function saving(form, save) {
     const isShown = pageFence();
-    await whileBusy(form, () => save(isShown)).catch((error) => {
+    await whileSaving(form, () => save(isShown)).catch((error) => {
       if (isShown()) toast(`保存失败：${errorMessage(error)}`);
     });
   }
@@ -183,7 +197,7 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
     if (!isAdmin(getProfile())) return toast('仅管理员可以测试后台 AI 接口');
     const { id, displayName } = slotIn(/** @type {HTMLFormElement} */ (control.form));
     const isShown = pageFence();
-    return whileTesting(control, async () => {
+    return whileBusy(control, '测试中...', async () => {
       const outcome = await cloud.testAiProvider(id).then(
         ({ model }) => `${displayName} · ${model} 连接正常`,
         (error) => `${displayName}：${errorMessage(error, '连接失败').replace(LEADING_SLOT_NAME, '')}`,

@@ -9,7 +9,18 @@ import {
   MESSAGES,
   yuanOf,
 } from '../../lib/relay-settings.js';
-import { badge, button, card, checkbox, cluster, errorState, input, notice, page, select } from '../../ui/index.js';
+import {
+  badge,
+  button,
+  card,
+  checkbox,
+  cluster,
+  errorState,
+  input,
+  notice,
+  page,
+  select,
+} from '../../ui/index.js';
 
 /** @import { Row } from '../../backend/client/index.js' */
 /** @import { Content } from '../../lib/html.js' */
@@ -60,7 +71,10 @@ export function slotCard(slot, budget) {
     ${card(
       {
         title: slot.displayName,
-        actions: [slotBadge(slot, budget), checkbox({ label: '启用', name: 'enabled', checked: slot.enabled })],
+        actions: [
+          slotBadge(slot, budget),
+          checkbox({ label: '启用', name: 'enabled', checked: slot.enabled }),
+        ],
       },
       html`<div class="relay-fields">${endpointFields(slot)}${budget && priceFields(budget)}</div>`,
       footer(budget, [slot.hasKey && checkbox({ label: '删除密钥', name: 'clearKey' }), test, saveButton()]),
@@ -97,10 +111,26 @@ function endpointFields({ displayName, priority, apiFormat, model, baseUrl, hasK
     attrs: { maxlength: LONGEST_KEY, autocomplete: 'new-password' },
   });
   return [
-    input({ label: '名称', name: 'displayName', value: displayName, attrs: { maxlength: LONGEST_SLOT_NAME } }),
-    input({ label: '优先级', name: 'priority', type: 'number', value: priority, attrs: { min: 1, max: LAST_PRIORITY } }),
+    input({
+      label: '名称',
+      name: 'displayName',
+      value: displayName,
+      attrs: { maxlength: LONGEST_SLOT_NAME },
+    }),
+    input({
+      label: '优先级',
+      name: 'priority',
+      type: 'number',
+      value: priority,
+      attrs: { min: 1, max: LAST_PRIORITY },
+    }),
     select({ label: '协议', name: 'apiFormat', items: FORMATS, value: apiFormat }),
-    input({ label: '模型', name: 'model', value: model, attrs: { maxlength: LONGEST_MODEL, spellcheck: 'false' } }),
+    input({
+      label: '模型',
+      name: 'model',
+      value: model,
+      attrs: { maxlength: LONGEST_MODEL, spellcheck: 'false' },
+    }),
     [address, key].map((field) => html`<div class="relay-field-wide">${field}</div>`),
   ];
 }

@@ -1,11 +1,12 @@
 import { createRequestCounter } from '../../lib/async.js';
+import { whileBusy } from '../../lib/busy.js';
 import { delegate } from '../../lib/delegate.js';
 import { fieldValue, find } from '../../lib/dom.js';
 import { errorMessage, warn } from '../../lib/errors.js';
 import { paint } from '../../lib/html.js';
 import { checkedBaseUrl, checkedKey, checkedModel, slotLabel } from '../../lib/relay-settings.js';
 import { loadingState } from '../../ui/index.js';
-import { isChecked, whileBusy, whileTesting } from './forms.js';
+import { isChecked, whileSaving } from './forms.js';
 import { formatHint, ownRelayCard, ownRelayPage, standing } from './own-relay-view.js';
 
 const ROUTE = 'local-ai-config';
@@ -57,11 +58,14 @@ export function createOwnRelayPage({ root, cloud, toast, ...app }) {
   function checkedDraft(form) {
     const useLocal = fieldValue(form, 'source') === 'local';
     const [baseUrl, model] = [fieldValue(form, 'baseUrl'), fieldValue(form, 'model')];
-    const endpoint = useLocal ? { baseUrl: checkedBaseUrl(baseUrl), model: checkedModel(model) } : { baseUrl, model };
+    const endpoint = useLocal
+      ? { baseUrl: checkedBaseUrl(baseUrl), model: checkedModel(model) }
+      : { baseUrl, model };
     const apiKey = checkedKey(fieldValue(form, 'apiKey'));
     const clearKey = isChecked(form, 'clearKey');
     if (apiKey && clearKey) throw new Error('不能同时更新并删除本机 API 密钥');
-    if (useLocal && !apiKey && !cloud.hasLocalAiProviderKey()) throw new Error('启用本机自定义接口前请填写 API 密钥');
+    if (useLocal && !apiKey && !cloud.hasLocalAiProviderKey())
+      throw new Error('启用本机自定义接口前请填写 API 密钥');
     return { useLocal, apiFormat: fieldValue(form, 'apiFormat'), ...endpoint, apiKey, clearKey };
   }
 
@@ -70,7 +74,7 @@ export function createOwnRelayPage({ root, cloud, toast, ...app }) {
     const isShown = pageFence();
     try {
       const draft = checkedDraft(form);
-      await whileBusy(form, () => cloud.saveLocalAiProviderConfig(draft));
+      await whileSaving(form, () => cloud.saveLocalAiProviderConfig(draft));
       if (!isShown()) return;
       toast(draft.clearKey ? '本机 API 密钥已删除' : '本机 AI 配置已保存');
       showCard();
@@ -89,7 +93,7 @@ export function createOwnRelayPage({ root, cloud, toast, ...app }) {
       return toast(`配置无效：${errorMessage(error)}`);
     }
     const isShown = pageFence();
-    return whileTesting(control, async () => {
+    return whileBusy(control, '测试中...', async () => {
       const outcome = await cloud.testLocalAiProvider(draft).then(
         ({ provider, model }) => `${app.slotName(provider) ?? slotLabel(provider)} · ${model} 连接正常`,
         (error) => `连接失败：${errorMessage(error, '请检查接口地址、协议、模型和网络')}`,
@@ -101,7 +105,11 @@ export function createOwnRelayPage({ root, cloud, toast, ...app }) {
   /** @param {HTMLFormElement} form */
   function followChoices(form) {
     const useLocal = fieldValue(form, 'source') === 'local';
-    const { title, status } = standing(useLocal, cloud.hasLocalAiProviderKey(), cloud.localAiProviderKeyLastFour());
+    const { title, status } = standing(
+      useLocal,
+      cloud.hasLocalAiProviderKey(),
+      cloud.localAiProviderKeyLastFour(),
+    );
     paint(find(root, '.card-header h2'), title);
     paint(find(root, '.card-header .cluster'), status);
     find(form, '[data-action="test-own-relay"]').toggleAttribute('disabled', !useLocal);

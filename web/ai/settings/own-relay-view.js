@@ -1,5 +1,11 @@
 import { html } from '../../lib/html.js';
-import { CHAT_COMPLETIONS, LONGEST_ADDRESS, LONGEST_KEY, LONGEST_MODEL, MESSAGES } from '../../lib/relay-settings.js';
+import {
+  CHAT_COMPLETIONS,
+  LONGEST_ADDRESS,
+  LONGEST_KEY,
+  LONGEST_MODEL,
+  MESSAGES,
+} from '../../lib/relay-settings.js';
 import { actionRow, badge, button, card, checkbox, input, notice, page, select } from '../../ui/index.js';
 
 /** @typedef {{ relay: import('../../backend/client/own-relay-store.js').OwnRelay | null, lastFour: string }} Kept */

@@ -37,7 +37,13 @@ const ENDPOINT_FIELDS = /** @type {const} */ (['apiFormat', 'baseUrl', 'model'])
 const OTHER_FIELDS = /** @type {const} */ (['enabled', 'displayName', 'priority']);
 
 /** @type {Row} */
-export const NO_BUDGET = { monthly_limit: 0, input_price: 0, output_price: 0, used: 0, price_confirmed: false };
+export const NO_BUDGET = {
+  monthly_limit: 0,
+  input_price: 0,
+  output_price: 0,
+  used: 0,
+  price_confirmed: false,
+};
 
 /**
  * @param {Row} row
@@ -111,7 +117,8 @@ export function checkedSettings(form, slot) {
 }
 
 /** @type {(settings: SlotSettings, slot: Slot) => boolean} */
-export const changesEndpoint = (settings, slot) => ENDPOINT_FIELDS.some((name) => settings[name] !== slot[name]);
+export const changesEndpoint = (settings, slot) =>
+  ENDPOINT_FIELDS.some((name) => settings[name] !== slot[name]);
 
 /** @type {(settings: SlotSettings, slot: Slot) => boolean} */
 export const changesSlot = (settings, slot) =>
@@ -143,5 +150,14 @@ export function changedBudget(form, settings, slot, kept) {
   const isSame = amounts.every(([entered, saved]) => entered === saved);
   if (isSame && kept.price_confirmed && !changesEndpoint(settings, slot)) return null;
   const { baseUrl, model, apiFormat } = settings;
-  return { scope: slot.id, monthlyLimit, inputPrice, cachedInputPrice, outputPrice, baseUrl, model, apiFormat };
+  return {
+    scope: slot.id,
+    monthlyLimit,
+    inputPrice,
+    cachedInputPrice,
+    outputPrice,
+    baseUrl,
+    model,
+    apiFormat,
+  };
 }

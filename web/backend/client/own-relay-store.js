@@ -43,9 +43,15 @@ export function createOwnRelayStore(storage) {
    */
   async function withDeviceKeys(mode, work) {
     const database = await openDatabase();
-    return transact(database, DEVICE_KEYS, mode, (transaction) => work(transaction.objectStore(DEVICE_KEYS)), {
-      failed: NO_STORAGE,
-    });
+    return transact(
+      database,
+      DEVICE_KEYS,
+      mode,
+      (transaction) => work(transaction.objectStore(DEVICE_KEYS)),
+      {
+        failed: NO_STORAGE,
+      },
+    );
   }
 
   /**

@@ -58,7 +58,12 @@ export function ownRelayCalls(cloud) {
     const sealedKey = apiKey ? await store.seal(identity.userId, apiKey) : kept()?.sealedKey;
     cloud.assertSessionIdentity(identity);
     if (!sealedKey) return store.remove(identity.userId);
-    store.write(identity.userId, { ...settings, provider: OWN_PROVIDER, savedAt: cloud.platform.now(), sealedKey });
+    store.write(identity.userId, {
+      ...settings,
+      provider: OWN_PROVIDER,
+      savedAt: cloud.platform.now(),
+      sealedKey,
+    });
   }
 
   return {
@@ -83,7 +88,8 @@ export function ownRelayCalls(cloud) {
       if (apiKey && clearKey) throw new Error('不能同时更新并删除本机 API 密钥');
 
       const endpoint = endpointOf(draft, kept(), useLocal);
-      if (useLocal && !apiKey && (clearKey || !kept())) throw new Error('启用本机自定义接口前请填写 API 密钥');
+      if (useLocal && !apiKey && (clearKey || !kept()))
+        throw new Error('启用本机自定义接口前请填写 API 密钥');
       if (clearKey) await store.remove(userId);
       else await write({ ...endpoint, enabled: useLocal, isDefault: useLocal, useLocal }, apiKey);
       return getLocalAiProviderConfig();

@@ -44,5 +44,7 @@ export function storyCalls(cloud) {
 function hintFinder(hints) {
   const meanings = new Map(hints.map((hint) => [keyOf(hint.word), hint.meaning_zh ?? hint.meaningZh]));
   return (words) =>
-    words.map((word) => ({ word, meaning_zh: meanings.get(keyOf(word)) ?? '' })).filter((hint) => hint.meaning_zh);
+    words
+      .map((word) => ({ word, meaning_zh: meanings.get(keyOf(word)) ?? '' }))
+      .filter((hint) => hint.meaning_zh);
 }

@@ -15,7 +15,13 @@ const RELAY_GENERATION = { temperature: 0.7, maxTokens: 6000 };
 const NO_CONTENT = 'AI_STORY_EMPTY';
 
 const PROVIDER_REFUSALS = ['PROVIDER_AUTH_FAILED', 'PROVIDER_BALANCE_EMPTY', 'PROVIDER_CONTENT_FILTER'];
-const GATEWAY_REFUSALS = ['DAILY_LIMIT', 'MONTHLY_LIMIT', 'INVALID_STORY_BATCH', 'PROVIDER_CHANGED', NO_CONTENT];
+const GATEWAY_REFUSALS = [
+  'DAILY_LIMIT',
+  'MONTHLY_LIMIT',
+  'INVALID_STORY_BATCH',
+  'PROVIDER_CHANGED',
+  NO_CONTENT,
+];
 const REFUSAL_STATUSES = [400, 401, 403, 409, 422];
 const PAYMENT_REQUIRED = 402;
 
@@ -27,7 +33,10 @@ export function failureCode(error) {
 
 /** @param {unknown} error */
 function isRefusal(error) {
-  return PROVIDER_REFUSALS.includes(failureCode(error)) || REFUSAL_STATUSES.includes(errorDetails(error).status ?? 0);
+  return (
+    PROVIDER_REFUSALS.includes(failureCode(error)) ||
+    REFUSAL_STATUSES.includes(errorDetails(error).status ?? 0)
+  );
 }
 
 /**
@@ -102,7 +111,10 @@ function relayWriter(cloud, { words, level, hintsFor, call }, relay) {
     const options = { ...RELAY_GENERATION, signal: call.signal };
     const { content } = await relayCalls(cloud).directAiProviderRequest(relay, messages, options);
     if (!englishOfStories(content)) {
-      throw errorWith('AI 返回的故事结构不完整，系统将自动重试', { code: 'PROVIDER_INVALID_FORMAT', status: 502 });
+      throw errorWith('AI 返回的故事结构不完整，系统将自动重试', {
+        code: 'PROVIDER_INVALID_FORMAT',
+        status: 502,
+      });
     }
     return { content, words: targets };
   }
