@@ -2,6 +2,7 @@
 import { installAccount } from '../account/area.js';
 import { installArticles } from '../articles/area.js';
 import { installRelaySettings } from '../ai/settings/area.js';
+import { installStories } from '../ai/stories/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
@@ -34,6 +35,7 @@ export const AREAS = [
   installStudySessions,
   installLookup,
   installArticles,
+  installStories,
   installUserWordbooks,
   installReference,
   installNotes,

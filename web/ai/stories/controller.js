@@ -3,7 +3,7 @@
 import { createQueue } from '../../lib/async.js';
 import { delegate } from '../../lib/delegate.js';
 import { fieldValue } from '../../lib/dom.js';
-import { errorDetails, errorMessage, warn } from '../../lib/errors.js';
+import { errorDetails, errorMessage } from '../../lib/errors.js';
 import { randomEventId } from '../../lib/ids.js';
 import { createShelf } from './shelf.js';
 import { refusalOf, supplementFailure } from './words.js';
@@ -16,9 +16,8 @@ import { refusalOf, supplementFailure } from './words.js';
  * @property {HTMLElement} root
  * @property {typeof LumaquillAiStory} ui
  * @property {App['cloud']['generateAiStory']} generate
- * @property {{ save(ownerId: string, article: Record<string, unknown>): Promise<unknown>,
- *   toggleFavorite(ownerId: string, articleId: string, favorite: boolean): Promise<unknown> }} library
- * @property {() => Promise<unknown>} refreshLibrary
+ * @property {Pick<ArticleLibrary, 'save' | 'toggleFavorite'>} library
+ * @property {() => void} refreshLibrary
  * @property {() => string} getBookTitle
  * @property {(words: string[]) => MeaningHint[]} getMeaningHints
  * @property {() => boolean} isGuestMode
@@ -83,7 +82,7 @@ export function create({ getState, root, ui, library, notify, createArticleId = 
       if (own !== task) return;
       const wroteAny = await own.shelf.store(result);
       if (own !== task) return;
-      if (wroteAny) options.refreshLibrary().catch(warn('The article list could not be read again'));
+      if (wroteAny) options.refreshLibrary();
       update({ result: own.shelf.describe(result) });
     });
   }
@@ -164,7 +163,7 @@ export function create({ getState, root, ui, library, notify, createArticleId = 
       if (own !== task) return;
       updateFavorite(ownerId, articleId, favorite);
       notify(favorite ? '文章已收藏' : '已取消文章收藏');
-      await options.refreshLibrary();
+      options.refreshLibrary();
     } catch (error) {
       if (own === task) notify(`收藏失败：${errorMessage(error)}`);
     }
