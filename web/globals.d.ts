@@ -16,6 +16,12 @@ declare var LumaquillWordNoteController: typeof import('./notes/word-note-contro
 declare var LumaquillPersonalWordbookController: typeof import('./favorites/personal-wordbook-controller.js');
 declare var LumaquillWordCorrectionController: typeof import('./feedback/word-correction-controller.js');
 declare var LumaquillWordFeedbackController: typeof import('./feedback/word-feedback-controller.js');
+declare var LumaquillGrammarLearning: typeof import('./courses/grammar/grammar-learning.js');
+declare var LumaquillGrammarLearningController: typeof import('./courses/grammar/controller.js');
+declare var LumaquillConfusionLearningController: typeof import('./courses/confusion/controller.js');
+declare var LumaquillKnowledgeClass: typeof import('./courses/formation/word-formation.js');
+declare var LumaquillKnowledgeClassController: typeof import('./courses/formation/controller.js');
+declare var LumaquillVocabularyTest: typeof import('./courses/vocabulary/vocabulary-test.js');
 declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
 declare var LumaquillItemStudyView: typeof import('./study/detail/view.js');
 declare var LumaquillStudyDistinction: typeof import('./study/distinction/index.js');

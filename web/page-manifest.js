@@ -70,6 +70,23 @@ export const SCRIPTS = [
   ),
   script('global-lookup.js', 'dictionary/lookup/global-lookup.js', 'LumaquillGlobalLookup'),
 
+  // Courses
+  script(
+    'knowledge-class-controller.js',
+    'courses/formation/controller.js',
+    'LumaquillKnowledgeClassController',
+  ),
+  script(
+    'grammar-learning-controller.js',
+    'courses/grammar/controller.js',
+    'LumaquillGrammarLearningController',
+  ),
+  script(
+    'confusion-learning-controller.js',
+    'courses/confusion/controller.js',
+    'LumaquillConfusionLearningController',
+  ),
+
   // Practice, word books and teaching
   script(
     'personal-wordbook-controller.js',
@@ -111,6 +128,7 @@ export const SCRIPTS = [
 
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
+  script('word-formation.js', 'courses/formation/word-formation.js', 'LumaquillKnowledgeClass'),
   script('word-relations.js', 'dictionary/senses/word-relations.js', 'LumaquillWordRelations'),
   script('study-distinction.js', 'study/distinction/index.js', 'LumaquillStudyDistinction'),
   script(
@@ -121,6 +139,8 @@ export const SCRIPTS = [
   script('view-state.js', 'app/routes/view-state.js', 'LumaquillViewState'),
   script('word-notes-ui.js', 'notes/word-notes-ui.js', 'LumaquillWordNotes'),
   script('word-note-controller.js', 'notes/word-note-controller.js', 'LumaquillWordNoteController'),
+  script('grammar-learning.js', 'courses/grammar/grammar-learning.js', 'LumaquillGrammarLearning'),
+  script('vocabulary-test.js', 'courses/vocabulary/vocabulary-test.js', 'LumaquillVocabularyTest'),
   script('display-settings.js', 'settings/display-settings.js', 'LumaquillDisplaySettings'),
   script('common-appendices.js', 'reference/common-appendices.js', 'LumaquillCommonAppendices'),
   script('book-source-materials.js', 'reference/book-source-materials.js', 'LumaquillBookSourceMaterials'),

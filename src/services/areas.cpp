@@ -9,6 +9,7 @@
 #include "services/library/library.hpp"
 #include "services/storage/storage.hpp"
 #include "services/updates/updates.hpp"
+#include "services/vocabulary/vocabulary.hpp"
 #include "services/wordbooks/wordbooks.hpp"
 
 namespace lumaquill::services {
@@ -25,6 +26,7 @@ Registry all_areas() {
   register_speech(registry);
   register_storage(registry);
   register_updates(registry);
+  register_vocabulary(registry);
   register_wordbooks(registry);
   return registry;
 }

@@ -4,6 +4,7 @@ import { installArticles } from '../articles/area.js';
 import { installRelaySettings } from '../ai/settings/area.js';
 import { installStories } from '../ai/stories/area.js';
 import { installLibrary } from '../backend/area.js';
+import { installConfusionLibrary, installCourses } from '../courses/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
 import { installLookup } from '../dictionary/lookup/area.js';
@@ -32,7 +33,9 @@ export const AREAS = [
   installStudy,
   installSync,
   installStudyLists,
+  installConfusionLibrary,
   installStudySessions,
+  installCourses,
   installLookup,
   installArticles,
   installStories,

@@ -7,13 +7,11 @@ import { textSizeOf, themeOf } from './themes.js';
  * @property {string} icon
  * @property {string} title
  * @property {string} [subtitle]
- * @property {string} [route] when it differs from the entry's name
  * @property {(profile: AppState['cloudProfile']) => boolean} [shownTo]
  */
 
 /** @type {[import('./me-page.js').EntryName, RouteEntry][]} Entries that only lead to a screen. */
 const ROUTE_ENTRIES = [
-  ['vocabulary-test', { icon: 'gauge', title: '词汇量测试', route: 'vocabulary-size' }],
   ['favorites', { icon: 'star', title: '我的收藏', subtitle: '单词本、自定义词书与文章' }],
   ['my-notes', { icon: 'note', title: '我的笔记' }],
   ['local-ai-config', { icon: 'sparkles', title: '本机 AI 接口', shownTo: canConfigureLocalAi }],
@@ -27,8 +25,8 @@ const ROUTE_ENTRIES = [
 /** @param {App} app */
 export function fillPlainEntries(app) {
   const { fill } = app.me;
-  for (const [name, { shownTo = () => true, route = name, ...row }] of ROUTE_ENTRIES) {
-    fill(name, () => app.screens.has(route) && shownTo(app.getProfile()) && listRow({ ...row, route }));
+  for (const [route, { shownTo = () => true, ...row }] of ROUTE_ENTRIES) {
+    fill(route, () => app.screens.has(route) && shownTo(app.getProfile()) && listRow({ ...row, route }));
   }
 
   fill('display-settings', () => {

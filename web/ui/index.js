@@ -21,5 +21,6 @@ export {
 } from './layout.js';
 export { listGroup, listRow, pager, table } from './lists.js';
 export { meaningMarkup, meaningRows } from './meanings.js';
+export { wordRootEquationMarkup } from './root-equation.js';
 export { sheet } from './sheet.js';
 export { formActions, showFormError, whileFormWaits } from './sheet-form.js';

@@ -119,6 +119,7 @@ const KEYDOWN_ORDER = /** @type {const} */ ([
   'quick-page',
   'word-formation',
   'grammar',
+  'confusion',
   'audio-training',
   'assistant',
   'study',

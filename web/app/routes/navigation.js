@@ -1,6 +1,6 @@
 import { Chain } from '../hooks.js';
 import { isKnownRoute, roleCanOpenRoute, ruleOf } from './table.js';
-import { extendTrail, forgetTrail, retraceTrail } from './trail.js';
+import { cutTrail, extendTrail, forgetTrail, retraceTrail } from './trail.js';
 
 /** @typedef {'ui' | 'keyboard' | 'mouse' | 'browser' | 'system' | 'backdrop'} BackSource */
 
@@ -52,6 +52,15 @@ export function createNavigation(app) {
     app.render();
   }
 
+  /**
+   * Goes back to a page that the current one was opened from, so that Back then leads on from there.
+   * @param {string} route
+   */
+  function returnTo(route) {
+    cutTrail(app.state, route);
+    navigateTo(route, { recordParent: false });
+  }
+
   /** @param {string} route */
   function enter(route) {
     const { state } = app;
@@ -76,5 +85,5 @@ export function createNavigation(app) {
     return true;
   }
 
-  return { back, parents, navigateTo, handleNavigationBack };
+  return { back, parents, navigateTo, returnTo, handleNavigationBack };
 }

@@ -35,6 +35,18 @@ export function extendTrail({ route, ui }, target) {
 }
 
 /**
+ * Forgets the last visit to `route` and every step after it.
+ * @param {AppState} state
+ * @param {string} route
+ */
+export function cutTrail({ ui }, route) {
+  const at = ui.routeStack.lastIndexOf(route);
+  if (at < 0) return;
+  ui.routeStack = ui.routeStack.slice(0, at);
+  ui.routeContexts = ui.routeContexts.slice(0, at);
+}
+
+/**
  * Takes the last step off the trail, restores whose pages were open there, and returns where Back leads.
  * @param {AppState} state
  * @param {string} [fallback] the area's own idea of the route's parent

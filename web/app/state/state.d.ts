@@ -213,4 +213,3 @@ interface ReportModel {}
 interface StudyFeedback {}
 interface StudyQuestion {}
 interface StudyUndo {}
-interface VocabularyTestState {}

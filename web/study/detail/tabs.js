@@ -1,6 +1,14 @@
 // What each tab of the detail page holds.
 import { html } from '../../lib/html.js';
-import { button, chip, cluster, emptyState, exampleSentenceMarkup, loadingState } from '../../ui/index.js';
+import {
+  button,
+  chip,
+  cluster,
+  emptyState,
+  exampleSentenceMarkup,
+  loadingState,
+  wordRootEquationMarkup,
+} from '../../ui/index.js';
 import { labelOf, pageLabel } from './examples.js';
 import { collocationsOf, derivativesOf, inflectionsOf, synonymsOf } from './word-lists.js';
 
@@ -121,11 +129,8 @@ function roots(item, { relations, topics }) {
   const retry = 'retry-word-relations';
   if (relations?.status !== 'ready') return withoutContent(relations?.status ?? 'ready', { retry });
   const analysis = relations.entry?.roots;
-  const explained =
-    analysis?.meaning &&
-    analysis.parts.length > 0 &&
-    analysis.parts.every(({ form, meaning }) => form && meaning);
-  if (!explained && !topics.list.length) return withoutContent('ready', { retry });
+  const equation = wordRootEquationMarkup(item.word, analysis);
+  if (!equation && !topics.list.length) return withoutContent('ready', { retry });
 
   const related = (analysis?.relatedWords ?? [])
     .slice(0, MAX_RELATED_WORDS)
@@ -137,23 +142,12 @@ function roots(item, { relations, topics }) {
     }),
   );
   const content = [
-    explained ? equation(item.word, analysis) : html`<p class="muted">暂无构词解析</p>`,
+    equation ? html`<p class="word-equation">${equation}</p>` : html`<p class="muted">暂无构词解析</p>`,
     related.length > 0 && html`<h3>同根词</h3><ul class="detail-words">${related}</ul>`,
     links.length > 0 && html`<h3>查看关联专题</h3>${cluster(links)}`,
     withoutContent(topics.status, { retry, loading: '正在读取专题…', failed: '关联专题读取失败' }).content,
   ];
   return { availability: 'content', content };
-}
-
-/**
- * @param {string} word
- * @param {NonNullable<WordRelationsEntry['roots']>} analysis
- */
-function equation(word, { parts, meaning }) {
-  /** @type {(form: string, sense: string) => Content} */
-  const term = (form, sense) => html`<span><strong lang="en">${form}</strong>（${sense}）</span>`;
-  const terms = parts.map((part, index) => html`${index > 0 && ' ＋ '}${term(part.form, part.meaning)}`);
-  return html`<p class="word-equation">${terms} ＝ ${term(word, meaning)}</p>`;
 }
 
 /** @type {Record<string, TabMaker>} */

@@ -6,7 +6,7 @@ import { keyOf } from '../../lib/items.js';
  *
  * @typedef {object} Sources
  * @property {(word: string) => WordRelationsEntry | null} relationsOf
- * @property {readonly Pick<import('../questions/confusion-library.js').ConfusionGroup, 'words' | 'summary'>[]} groups
+ * @property {readonly Pick<ConfusionGroup, 'words' | 'summary'>[]} groups
  * @property {readonly Record<string, any>[]} bookDistinctions
  *
  * @typedef {object} Explanation

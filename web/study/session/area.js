@@ -1,6 +1,5 @@
 import { installItemStudy } from '../detail/area.js';
 import { installDistinction } from '../distinction/area.js';
-import { createConfusionLibrary } from '../questions/confusion-library.js';
 import { createQuestions } from '../questions/questions.js';
 import { installStudyControls } from '../screen/controls.js';
 import { createStudyScreen } from '../screen/screen.js';
@@ -18,7 +17,6 @@ import { createWarmups } from './warmups.js';
 /** @param {App} app */
 export function installStudySessions(app) {
   const engine = LumaquillLearningEngine;
-  app.confusionLibrary = createConfusionLibrary();
   app.questions = createQuestions(app, engine);
   app.warmups = createWarmups(app);
   app.study = {

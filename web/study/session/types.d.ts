@@ -136,7 +136,6 @@ interface App {
   study: StudyService;
   warmups: ReturnType<typeof import('./warmups.js').createWarmups>;
   questions: ReturnType<typeof import('../questions/questions.js').createQuestions>;
-  confusionLibrary: ReturnType<typeof import('../questions/confusion-library.js').createConfusionLibrary>;
   studyScreen: ReturnType<typeof import('../screen/screen.js').createStudyScreen>;
   distinction: ReturnType<typeof LumaquillStudyDistinctionController.create>;
   itemStudy: ReturnType<typeof LumaquillItemStudyView.create>;

@@ -1,0 +1,53 @@
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { test } from 'node:test';
+import { DATA_URL, normalizeData } from '../../../web/courses/formation/word-formation.js';
+
+const lesson = (title, ...examples) => ({ title, examples: examples.map((pair) => pair.split(' ')) });
+
+test('every shipped drill question has four different words, of which only the answer is taught', async () => {
+  const course = normalizeData(JSON.parse(await readFile(`build/content/pwa/${DATA_URL}`, 'utf8')));
+  for (const { quiz } of course.categories.flatMap((category) => [category, ...category.groups])) {
+    assert.ok(quiz.length > 0);
+    const taught = new Set(quiz.map(({ answer }) => answer));
+    for (const { options, answer } of quiz) {
+      assert.equal(new Set(options).size, 4, answer);
+      assert.deepEqual(
+        options.filter((option) => taught.has(option)),
+        [answer],
+      );
+      assert.match(options.join(''), /^[a-z-]+$/);
+    }
+  }
+});
+
+test('wrong options join the base with the other affixes, and real words among them are misspelt', () => {
+  const lessons = [
+    lesson('-ness', 'happy happiness', 'care careness'),
+    lesson('-er', 'use user'),
+    lesson('-able'),
+    lesson('-ful'),
+  ];
+  const [happy, care, use] = normalizeData({ 名词后缀: lessons }).categories[0].quiz;
+  assert.deepEqual(happy.options, ['happiness', 'happyable', 'happyer', 'happyful']);
+  assert.deepEqual(care.options, ['carable', 'carer', 'careiful', 'careness']);
+  assert.deepEqual(use.options, ['useful', 'useness', 'user', 'useable']);
+});
+
+test("a file's modules fill the default categories under their own ids, and others follow", () => {
+  const { categories } = normalizeData({
+    modules: [
+      { id: 'extra', title: '合成词', lessons: [{}] },
+      {
+        id: 'noun_suffix',
+        title: '名词后缀',
+        groups: [{ id: 'high', lessons: [lesson('-er', 'use user', 'broken')] }],
+      },
+    ],
+  });
+  assert.deepEqual(
+    categories.map(({ id, items }) => `${id}:${items.length}`),
+    ['noun_suffix:1', 'suffix_adj:0', 'suffix_verb:0', 'prefix:0', 'root:0', 'extra:1'],
+  );
+  assert.equal(categories[0].items[0].quiz.length, 1);
+});
