@@ -90,11 +90,13 @@ export function create({ app, books }) {
     deletion = run;
     const sameAccount = app.fence();
     const isCurrent = () => deletion === run && sameAccount();
+    const modal = modalOwnedBy(control);
     let deleted = false;
     try {
       await whileBusy(control, '正在删除...', async () => {
         await finishSync();
-        if (!isCurrent()) return;
+        // Until here, closing the dialog calls the deletion off.
+        if (!isCurrent() || (modal && !isOwnedModalCurrent(modal))) return;
         // No upload may bring back a record between the deletion and this device hearing of it.
         run.holdsSync = true;
         app.sync.cancelScheduledSync();
@@ -102,7 +104,7 @@ export function create({ app, books }) {
         deleted = true;
         if (isCurrent()) await reconcile();
       });
-      if (isCurrent()) await returnToList(wordbookId, control, '词书已删除');
+      if (deleted && isCurrent()) await returnToList(wordbookId, control, '词书已删除');
     } catch (error) {
       const cleanupPending = errorDetails(error).code === 'DELETION_CLEANUP_PENDING';
       if (cleanupPending && isCurrent()) await reconcile().catch(warn('Learning history refresh failed'));
