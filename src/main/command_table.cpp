@@ -1,5 +1,6 @@
 #include "main/command_table.hpp"
 
+#include "automation/commands.hpp"
 #include "main/ai_relay.hpp"
 #include "main/configuration.hpp"
 #include "main/install_download.hpp"
@@ -36,9 +37,11 @@ Result<Json> relay(const Invocation& call) {
 
 }  // namespace
 
-shell::CommandDispatcher command_dispatcher(SearchPackState& search_pack_state) {
+shell::CommandDispatcher command_dispatcher(SearchPackState& search_pack_state,
+                                            automation::AutomationState& automation_state,
+                                            const std::filesystem::path& resource_directory) {
   // One row for each command: its name, its kind and its handler. See docs/host.md.
-  return shell::make_dispatcher({
+  std::vector<shell::Command> table = {
       {"open_install_url", Kind::synchronous, open_install_url},
       {"download_install_artifact", Kind::synchronous, download_install_artifact},
       {"search_local_pack", Kind::asynchronous, std::bind_front(search, std::ref(search_pack_state))},
@@ -48,7 +51,10 @@ shell::CommandDispatcher command_dispatcher(SearchPackState& search_pack_state) 
        }},
       {"install_search_pack", Kind::asynchronous, std::bind_front(install, std::ref(search_pack_state))},
       {"request_ai_provider", Kind::asynchronous, relay},
-  });
+  };
+  std::ranges::move(automation::automation_commands(automation_state, resource_directory),
+                    std::back_inserter(table));
+  return shell::make_dispatcher(std::move(table));
 }
 
 }  // namespace lumaquill

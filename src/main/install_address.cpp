@@ -1,22 +1,15 @@
 #include "main/install_address.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <regex>
 
-#include "support/text.hpp"
+#include "support/characters.hpp"
 
 namespace lumaquill {
 namespace {
 
 constexpr std::size_t kMaxNameBytes = 180;
 constexpr std::size_t kMaxVersionCharacters = 80;
-
-bool has_control_character(std::string_view text) {
-  return std::ranges::any_of(to_code_points(text), [](char32_t character) {
-    return character < 0x20 || (character >= 0x7f && character <= 0x9f);
-  });
-}
 
 std::string sanitize(std::string_view text) {
   std::string safe;

@@ -20,12 +20,16 @@ constexpr int kFatalStatus = 101;
 /// State that commands share belongs in this frame, which lasts as long as the process.
 std::string run_shell(const Program& program, const std::filesystem::path& data_directory) {
   search_pack::SearchPackState search_pack_state(search_pack::search_pack_directory());
+  automation::AutomationState automation_state;
   shell::Blueprint blueprint{
-      .dispatcher = command_dispatcher(search_pack_state),
+      .dispatcher = command_dispatcher(search_pack_state, automation_state, program.install_directory),
       .plugins = {shell::updater_plugin(program.install_directory, local_services()),
                   shell::notification_plugin()},
       .setup =
-          [data_directory](shell::Desktop& desktop) { return main_window_setup(desktop, data_directory); },
+          [&](shell::Desktop& desktop) {
+            return main_window_setup(desktop, data_directory, automation_state);
+          },
+      .on_exit = [&] { automation::clear_automation_on_exit(automation_state); },
   };
 
   const auto context = build_context_on_thread([&] {

@@ -27,7 +27,7 @@ Reply scripted(const ReceivedRequest& request) {
 
 class AiRelayTest : public ::testing::Test {
  protected:
-  AiRelayTest() { desktop_.dispatcher = command_dispatcher(search_pack_state_); }
+  AiRelayTest() { desktop_.dispatcher = command_dispatcher(search_pack_state_, automation_state_, "/"); }
 
   Result<Json> relay(const Json& request) {
     return desktop_.invoke("request_ai_provider", {{"request", request}}).get();
@@ -47,6 +47,7 @@ class AiRelayTest : public ::testing::Test {
   TlsServer server_{scripted};
   ScopedVariable trust_ = server_.trust();
   search_pack::SearchPackState search_pack_state_{"/unused"};
+  automation::AutomationState automation_state_;
   RecordingDesktop desktop_;
 };
 

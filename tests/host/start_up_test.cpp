@@ -55,7 +55,10 @@ class StartUpTest : public ::testing::Test {
   /// Starts as far as the setup hook, where the real shell would take over.
   int start() {
     const auto run = [this](const shell::Blueprint& blueprint, const shell::Context&) {
-      return blueprint.setup(desktop_) ? "no screen" : "no window";
+      const auto ready = blueprint.setup(desktop_);
+      blueprint.on_exit();
+      desktop_.finish_tasks();
+      return ready ? "no screen" : "no window";
     };
     std::ostringstream diagnostics;
     const int status = start_host({install_directory_, {}, run}, diagnostics);
@@ -139,7 +142,9 @@ TEST_F(StartUpTest, NotesALegacyProfileOnce) {
 
 TEST_F(StartUpTest, NeedsAWindowLabelledMain) {
   desktop_.app_context.config.windows.at(0).label = "Main";
-  EXPECT_EQ(main_window_setup(desktop_, root_).error(), "main window configuration is missing");
+  automation::AutomationState automation_state;
+  EXPECT_EQ(main_window_setup(desktop_, root_, automation_state).error(),
+            "main window configuration is missing");
 }
 
 TEST(ContextThread, ReportsAFailureInsteadOfAborting) {

@@ -46,7 +46,10 @@ std::string run_with_probes(shell::Blueprint blueprint, const shell::Context& co
       {"release", Kind::synchronous, release},
       {"send_event", Kind::asynchronous, send_event},
   });
-  blueprint.on_exit = [] { std::cerr << "exit handler ran\n"; };
+  blueprint.on_exit = [own = blueprint.on_exit] {
+    own();
+    std::cerr << "exit handler ran\n";
+  };
   return shell::run_application(blueprint, context);
 }
 

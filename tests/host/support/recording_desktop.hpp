@@ -51,6 +51,13 @@ class RecordingDesktop final : public shell::Desktop {
     return answer->get_future();
   }
 
+  /// The real process ends without waiting for them; a test must not, as its state does not last.
+  void finish_tasks() {
+    std::vector<std::jthread> running;
+    const std::scoped_lock lock(mutex_);
+    running.swap(tasks_);
+  }
+
   std::vector<Event> events() {
     const std::scoped_lock lock(mutex_);
     return events_;
