@@ -26,7 +26,7 @@ class Bridge : public ::testing::Test {
   explicit Bridge(Timeouts timeouts = {60s, 60s}) {
     state.timeouts = timeouts;
     desktop.dispatcher = shell::make_dispatcher(automation_commands(state, home.path()));
-    start_automation_bridge(state, desktop).value();
+    EXPECT_TRUE(start_automation_bridge(state, desktop));
     socket = parse_json(platform::read_file(discovery_file).value()).value()["pipeName"];
     sign_in("ann:1");
   }
