@@ -1,5 +1,8 @@
 import { isRecord } from './values.js';
 
+/** What the engine says, in English, when a request gets no answer. */
+const NO_ANSWER = 'Failed to fetch';
+
 /**
  * The message of anything that was thrown. The host rejects with a bare string.
  * @param {unknown} error
@@ -8,6 +11,7 @@ import { isRecord } from './values.js';
  */
 export function errorMessage(error, fallback = '') {
   const message = isRecord(error) ? error.message : error;
+  if (message === NO_ANSWER) return '网络连接失败，请稍后重试';
   return typeof message === 'string' && message ? message : fallback;
 }
 
