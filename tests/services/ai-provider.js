@@ -1,14 +1,12 @@
 // A scripted AI provider: an HTTPS server that speaks both formats and answers what the test tells it to.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { once } from 'node:events';
 import { appendFile, readFile } from 'node:fs/promises';
 import https from 'node:https';
-import { join } from 'node:path';
 import { json } from 'node:stream/consumers';
-import { promisify } from 'node:util';
 
-import { onCleanup, temporaryDirectory } from '../e2e/support/cleanup.js';
+import { onCleanup } from '../e2e/support/cleanup.js';
+import { newIdentity } from '../e2e/support/https-server.js';
 import { CHAT_COMPLETIONS, formatOfPath } from './ai-provider-formats.js';
 
 export { CHAT_COMPLETIONS, MESSAGES } from './ai-provider-formats.js';
@@ -51,7 +49,7 @@ const MICROS_PER_YUAN = 1_000_000;
  */
 export async function startAiProvider(t) {
   const provider = new AiProvider();
-  await provider.listen(temporaryDirectory(t));
+  await provider.listen(newIdentity(t));
   onCleanup(t, () => provider.stop());
   return provider;
 }
@@ -120,16 +118,7 @@ class AiProvider {
     return admin;
   }
 
-  async listen(directory) {
-    const [keyFile, certificateFile] = [join(directory, 'key.pem'), join(directory, 'certificate.pem')];
-    // A name of its own, because of two trusted certificates with one name only the first is tried.
-    const subject = `/CN=${directory.split('/').at(-1)}`;
-    await promisify(execFile)('openssl', [
-      ...'req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1'.split(' '),
-      ...['-subj', subject, '-addext', 'subjectAltName=IP:127.0.0.1'],
-      ...['-keyout', keyFile, '-out', certificateFile],
-    ]);
-    const identity = { key: await readFile(keyFile), cert: await readFile(certificateFile) };
+  async listen({ identity, env }) {
     this.#server = https.createServer(identity, (incoming, response) =>
       this.#answer(incoming, response).catch((error) => {
         this.#faults.push(error.message);
@@ -138,7 +127,7 @@ class AiProvider {
     );
     await once(this.#server.listen(0, '127.0.0.1'), 'listening');
     this.baseUrl = `https://127.0.0.1:${this.#server.address().port}/v1`;
-    this.hostEnv.SSL_CERT_FILE = certificateFile;
+    this.hostEnv = env;
   }
 
   stop() {

@@ -2,9 +2,10 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { test } from 'node:test';
 
+import { deferred } from '../../../web/lib/async.js';
 import { waitUntil } from '../../e2e/support/wait.js';
 import { CHAT_COMPLETIONS, HAND_OVER, MESSAGES, planStep } from '../../services/ai-provider.js';
-import { gate, gatewayWith, refusalOf } from './support.js';
+import { gatewayWith, refusalOf } from './support.js';
 
 const TOOLS = [{ name: 'save_note', description: '保存笔记', inputSchema: { type: 'object' } }];
 const INSTRUCTION = { role: 'user', content: '给 quill 加一条笔记' };
@@ -84,17 +85,17 @@ for (const format of [CHAT_COMPLETIONS, MESSAGES]) {
 
   test(`${format}: a reply arrives while it is written`, async (t) => {
     const { provider, cloud } = await gatewayWith(t, { format });
-    const rest = gate();
+    const rest = deferred();
     const pieces = [];
     provider.reply({
-      stream: ['[', '1] 羽毛', rest.opened, '笔'],
+      stream: ['[', '1] 羽毛', rest.promise, '笔'],
       usage: { input: 70, cached: 30, output: 5 },
     });
     const reply = chat(cloud, (piece) => pieces.push(piece), {
       materials: [{ name: '作文', image: PICTURE }],
     });
     await waitUntil(() => pieces.length);
-    rest.open();
+    rest.resolve();
     const { value, usage } = await reply;
     assert.deepEqual([pieces, value], [['[1] 羽毛', '笔'], { answer: '[1] 羽毛笔' }]);
     assert.deepEqual(usage, {

@@ -2,11 +2,12 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { test } from 'node:test';
 
+import { deferred } from '../../../web/lib/async.js';
 import { launchServices } from '../../e2e/support/services.js';
 import { waitUntil } from '../../e2e/support/wait.js';
 import { MESSAGES, startAiProvider, translating } from '../../services/ai-provider.js';
 import { createDevice } from '../support/device.js';
-import { gate, gatewayWith, refusalOf } from './support.js';
+import { gatewayWith, refusalOf } from './support.js';
 
 const MEANING = { json: { meaning_zh: 'n. 羽毛笔' } };
 
@@ -29,14 +30,14 @@ test('an operation is answered and paid for once, also when repeated meanwhile o
   const prices = { monthlyLimit: 1, inputPrice: 2, cachedInputPrice: 0.5, outputPrice: 8 };
   const { services, provider, admin, cloud } = await gatewayWith(t, prices);
   const options = { operationId: randomUUID() };
-  const slow = gate();
+  const slow = deferred();
   provider.reply(() =>
-    slow.opened.then(() => ({ ...MEANING, usage: { input: 1000, cached: 400, output: 50 } })),
+    slow.promise.then(() => ({ ...MEANING, usage: { input: 1000, cached: 400, output: 50 } })),
   );
 
   const twice = [cloud.translateWord('quill', options), cloud.translateWord('quill', options)];
   await waitUntil(() => provider.requests.length);
-  slow.open();
+  slow.resolve();
   const [first, second] = await Promise.all(twice);
   assert.deepEqual(second, first);
   await services.kill();
@@ -57,15 +58,15 @@ test('a call under way holds its share of the daily limit and of the budget', as
   });
   const adminCloud = createDevice(services, admin).cloud;
   await adminCloud.saveAiMoneyBudget({ scope: 'total', monthlyLimit: '3' });
-  const slow = gate();
-  provider.reply(() => slow.opened.then(() => MEANING), MEANING);
+  const slow = deferred();
+  provider.reply(() => slow.promise.then(() => MEANING), MEANING);
   const running = cloud.translateWord('quill');
   await waitUntil(() => provider.requests.length);
 
   const overLimit = await refusalOf(cloud.translateWord('ink'));
   assert.deepEqual([overLimit.code, overLimit.data.quota.remaining], ['WORD_TRANSLATION_DAILY_LIMIT', 0]);
   assert.equal((await refusalOf(adminCloud.translateWord('ink'))).code, 'MONTHLY_LIMIT');
-  slow.open();
+  slow.resolve();
   await running;
   await adminCloud.translateWord('ink');
 });

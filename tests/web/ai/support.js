@@ -22,10 +22,3 @@ export function refusalOf(call) {
     (error) => error,
   );
 }
-
-/** A promise that the test fulfils with `open`. */
-export function gate() {
-  let open;
-  const opened = new Promise((resolve) => (open = resolve));
-  return { opened, open };
-}

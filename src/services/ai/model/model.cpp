@@ -100,7 +100,8 @@ ModelFailure unanswered(const HttpResult& response, const AnswerReader& reader, 
   if (response) return {{502, "PROVIDER_INVALID_FORMAT", "无法识别 AI 接口的响应，请检查接口地址和协议"}};
 
   const auto& error = response.error();
-  const bool was_at_work = error.kind == Kind::interrupted || error.kind == Kind::too_large;
+  const bool was_at_work =
+      error.timed_out || error.kind == Kind::interrupted || error.kind == Kind::too_large;
   const auto spent = was_at_work ? usage : Usage();
   if (error.timed_out) return {{504, "PROVIDER_TIMEOUT", "AI 接口响应超时，请稍后重试"}, spent};
   return {{502, "PROVIDER_UNAVAILABLE", "无法连接 AI 接口，请稍后重试"}, spent};
