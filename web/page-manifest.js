@@ -126,6 +126,11 @@ export const SCRIPTS = [
     'LumaquillWordFeedbackController',
   ),
 
+  // Printing
+  script('vendor/qrcode-generator.js'),
+  script('web-print.js', 'printing/web-print.js', 'LumaquillWebPrint'),
+  script('pdf-download.js', 'printing/pdf/download.js', 'LumaquillPdfDownload'),
+
   // Stores and views
   script('web-learning-store.js', 'app/learning/store.js', 'LumaquillWebLearningStore'),
   script('word-formation.js', 'courses/formation/word-formation.js', 'LumaquillKnowledgeClass'),
@@ -161,6 +166,8 @@ export const ON_DEMAND = [
 
 /** Served name to file or folder under node_modules. Only what the page really loads belongs here. */
 export const VENDOR_FILES = {
+  'vendor/html2canvas.min.js': 'html2canvas/dist/html2canvas.min.js',
+  'vendor/qrcode-generator.js': 'qrcode-generator/dist/qrcode.js',
   'vendor/pdfjs/pdf.mjs': 'pdfjs-dist/legacy/build/pdf.min.mjs',
   'vendor/pdfjs/pdf.worker.mjs': 'pdfjs-dist/legacy/build/pdf.worker.min.mjs',
   'vendor/pdfjs/cmaps': 'pdfjs-dist/cmaps',

@@ -58,12 +58,13 @@ export function isEditable(target) {
  * @param {string} filename
  * @param {string} mime
  * @param {BlobPart} content
+ * @param {number} [linkLifeMs] how long the download has to begin
  */
-export function saveFile(filename, mime, content) {
+export function saveFile(filename, mime, content, linkLifeMs = DOWNLOAD_LINK_LIFE_MS) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([content], { type: mime }));
   link.download = filename;
   link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), DOWNLOAD_LINK_LIFE_MS);
+  setTimeout(() => URL.revokeObjectURL(link.href), linkLifeMs);
   return true;
 }
