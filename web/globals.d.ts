@@ -45,6 +45,11 @@ declare var LumaquillArticleLibrary: typeof import('./articles/store/library.js'
 declare var LumaquillArticleImportChapters: typeof import('./articles/import/chapters.js');
 declare var LumaquillArticleImportService: typeof import('./articles/import/service.js');
 declare var LumaquillArticleFileImport: typeof import('./articles/import/file.js');
+declare var LumaquillArticleReadingProgress: typeof import('./articles/progress/reading-progress.js');
+declare var LumaquillReaderChapters: typeof import('./articles/books/chapter-titles.js');
+declare var LumaquillReaderBooks: typeof import('./articles/books/books.js');
+declare var LumaquillArticleReader: typeof import('./articles/reader/reader.js');
+declare var LumaquillArticleLibraryUI: typeof import('./articles/pages/controller.js');
 declare var LumaquillSearchPack: typeof import('./dictionary/search/search-pack.js');
 declare var LumaquillDictionarySearch: typeof import('./dictionary/search/dictionary-search.js');
 declare var LumaquillDictionaryResultController: typeof import('./dictionary/search/result-controller.js');

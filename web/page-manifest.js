@@ -54,6 +54,15 @@ export const SCRIPTS = [
   script('article-file-import.js', 'articles/import/file.js', 'LumaquillArticleFileImport'),
   script('ai-story.js', 'ai/stories/page.js', 'LumaquillAiStory'),
   script('ai-story-controller.js', 'ai/stories/controller.js', 'LumaquillAiStoryController'),
+  script(
+    'article-reading-progress.js',
+    'articles/progress/reading-progress.js',
+    'LumaquillArticleReadingProgress',
+  ),
+  script('reader-chapters.js', 'articles/books/chapter-titles.js', 'LumaquillReaderChapters'),
+  script('reader-books.js', 'articles/books/books.js', 'LumaquillReaderBooks'),
+  script('article-reader.js', 'articles/reader/reader.js', 'LumaquillArticleReader'),
+  script('article-library-ui.js', 'articles/pages/controller.js', 'LumaquillArticleLibraryUI'),
 
   // Dictionary
   script('search-pack.js', 'dictionary/search/search-pack.js', 'LumaquillSearchPack'),

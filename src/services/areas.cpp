@@ -7,6 +7,7 @@
 #include "services/learning/learning.hpp"
 #include "services/lexicon/lexicon.hpp"
 #include "services/library/library.hpp"
+#include "services/reading/reading.hpp"
 #include "services/storage/storage.hpp"
 #include "services/updates/updates.hpp"
 #include "services/vocabulary/vocabulary.hpp"
@@ -23,6 +24,7 @@ Registry all_areas() {
   register_lexicon(registry);
   register_library(registry);
   register_learning(registry);
+  register_reading(registry);
   register_speech(registry);
   register_storage(registry);
   register_updates(registry);

@@ -37,11 +37,11 @@ export const AREAS = [
   installStudySessions,
   installCourses,
   installLookup,
-  installArticles,
-  installStories,
   installUserWordbooks,
   installReference,
   installNotes,
   installFavorites,
+  installArticles,
+  installStories,
   installFeedback,
 ];

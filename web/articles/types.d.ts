@@ -103,6 +103,66 @@ interface ArticleLimits {
   maxTextChars?: number;
 }
 
+/** A section as the reader is given it. */
+interface Passage extends ArticleSection, Pick<ArticleRecord, 'sourceType' | 'sourceName'> {
+  chapterId: string;
+  /** For a chapter of a stored article. */
+  parentArticleId?: string;
+}
+
+/** An article or a built-in book. An article without chapters is its only passage. */
+interface Work {
+  /** "article:" or "book:", and the id. */
+  key: string;
+  title: string;
+  author: string;
+  hasChapters: boolean;
+  passages: Passage[];
+  article?: ArticleRecord;
+  book?: ReaderBook;
+}
+
+interface SentenceRow {
+  /** "p0s2" is the third sentence of the first paragraph. */
+  id: string;
+  paragraphIndex: number;
+  sentenceIndex: number;
+  text: string;
+  paragraphText: string;
+  paragraphTranslation: string;
+  translation: string;
+  alignment: 'provided' | 'provided-paragraph' | 'structure' | 'paragraph' | 'saved' | 'missing';
+}
+
+interface BookEntry {
+  id: string;
+  title: string;
+  titleEn: string;
+  author: string;
+  translationAvailable: boolean;
+  chapterCount: number;
+  filename: string;
+}
+
+interface ReaderBook extends Omit<BookEntry, 'chapterCount' | 'filename'> {
+  frontMatter: string;
+  source: string;
+  license: string;
+  chapters: { id: string; title: string; displayTitle?: string; bodyHeading?: string; content: string }[];
+}
+
+interface UiState {
+  articleChapterId?: string | null;
+  readerBookId?: string | null;
+  readerChapterId?: string | null;
+  articleLibraryOrigin?: 'home' | 'favorites' | 'me';
+}
+
+interface Settings {
+  articleReadingRate?: number;
+  articleReadingFontScale?: number;
+}
+
 type ArticleLibrary = ReturnType<typeof LumaquillArticleLibrary.create>;
 type ArticleImportService = ReturnType<typeof LumaquillArticleImportService.create>;
 
@@ -115,6 +175,10 @@ interface Articles {
   createService(isActive?: () => boolean): ArticleImportService;
   /** Emit this after writing to `library` directly; the service does so itself. */
   changed: import('../app/hooks.js').Signal;
+  /** The learner has set or cleared a star on the article pages. */
+  favoriteChanged: import('../app/hooks.js').Signal<[ownerId: string, articleId: string, favorite: boolean]>;
+  /** Shows an article in the reader. */
+  open(articleId: string): void;
 }
 
 interface App {

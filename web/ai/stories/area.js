@@ -3,7 +3,7 @@ import { chooseWords, meaningHints } from './word-choice.js';
 
 /** @param {App} app */
 export function installStories(app) {
-  const { library, changed } = app.articles;
+  const { library, changed, favoriteChanged } = app.articles;
   const stories = LumaquillAiStoryController.create({
     root: app.root,
     getState: app.getState,
@@ -29,6 +29,7 @@ export function installStories(app) {
     summary: () => (stories.current().status === 'idle' ? null : stories.current()),
     close: stories.close,
   };
+  favoriteChanged.add(stories.updateFavorite);
   app.on.accountReset.add(stories.reset);
   app.stories = stories;
 }

@@ -38,7 +38,11 @@ Lin had always wondered what lay behind the hill. One Saturday she found the cou
  * @param {{ words?: string[], level?: string, isGuest?: boolean }} [view]
  */
 export function render(root, { words = [], level = 'intermediate', isGuest = false } = {}) {
-  const library = { icon: 'article', route: 'article-library', attrs: { 'data-requires-account': true } };
+  const library = {
+    icon: 'article',
+    action: 'open-article-library',
+    attrs: { 'data-requires-account': true },
+  };
   paint(
     root,
     page(

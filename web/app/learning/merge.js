@@ -17,6 +17,10 @@ const VIEW_FIELDS = /** @type {const} */ ([
   'favoriteLibraryTab',
   'personalWordbookId',
   'articleId',
+  'articleChapterId',
+  'readerBookId',
+  'readerChapterId',
+  'articleLibraryOrigin',
   'articleFilter',
 ]);
 

@@ -1,3 +1,4 @@
+import { articlePlaceKey } from '../../lib/article-place.js';
 import { findAll } from '../../lib/dom.js';
 
 /** @import { ViewSnapshot } from './view-state.js' */
@@ -106,6 +107,7 @@ function focusOnlyMatch(root, selector) {
 /** @param {AppState} state */
 function viewKey({ route, ui, study }) {
   if (route === 'common-appendix-detail') return `${route}:${ui.commonAppendixId}`;
+  if (route === 'article-detail') return articlePlaceKey(ui);
   if (route !== 'study') return route;
   const { session, phase } = study;
   return `study:${session?.sessionId}:${session?.queue[session.cursor]?.itemId}:${phase}`;

@@ -84,11 +84,11 @@ export function create(options) {
   }
 
   /**
-   * @param {HTMLElement} button carries the word in `data-example-word`
+   * @param {HTMLElement} button carries the word in `data-example-word` or `data-reader-word`
    * @param {{ allowAiTranslation?: boolean }} [lookupOptions]
    */
   async function showExampleWordLookup(button, { allowAiTranslation = false } = {}) {
-    const word = button.dataset.exampleWord?.trim() ?? '';
+    const word = (button.dataset.exampleWord ?? button.dataset.readerWord)?.trim() ?? '';
     if (!word) return;
     const sheet = openSheet(word, button);
 
@@ -129,5 +129,6 @@ export function create(options) {
  * @returns {HTMLElement | null}
  */
 function buttonOf(word) {
-  return document.querySelector(`[data-example-word="${CSS.escape(word)}"]`);
+  const value = CSS.escape(word);
+  return document.querySelector(`[data-example-word="${value}"], [data-reader-word="${value}"]`);
 }
