@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "services/accounts/accounts.hpp"
+#include "services/areas.hpp"
+#include "services/classroom/room_server.hpp"
+#include "services/program/read_secret.hpp"
 #include "services/program/serve.hpp"
 
 namespace lumaquill::services {
@@ -28,6 +31,19 @@ int run_set_role(const Options& options) {
   return EXIT_SUCCESS;
 }
 
+int run_set_classroom_server(const Options& options) {
+  if (options.command.size() != 3) {
+    return refuse_usage("set-classroom-server takes an address and an API key, and asks for the secret");
+  }
+  const auto secret = read_secret("API secret: ");
+  const RoomServer server{options.command[1], options.command[2], secret};
+  const Services services(options.settings, all_areas());
+  const auto saved = save_room_server(services.environment(), server);
+  if (!saved) return refuse_usage(saved.error());
+  fmt::print("Lessons are now held on {}\n", server.url);
+  return EXIT_SUCCESS;
+}
+
 int run(const std::vector<std::string>& arguments) {
   const auto options = parse_options(arguments);
   if (!options) return refuse_usage(options.error());
@@ -37,7 +53,9 @@ int run(const std::vector<std::string>& arguments) {
     serve(*options);
   } else {
     const auto& name = options->command.front();
-    return name == "set-role" ? run_set_role(*options) : refuse_usage("unknown command " + name);
+    if (name == "set-role") return run_set_role(*options);
+    if (name == "set-classroom-server") return run_set_classroom_server(*options);
+    return refuse_usage("unknown command " + name);
   }
   return EXIT_SUCCESS;
 }

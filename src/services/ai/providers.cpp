@@ -1,37 +1,23 @@
 #include "services/ai/providers.hpp"
 
 #include "services/core/refusal.hpp"
-#include "support/crypto.hpp"
+#include "services/core/sealed.hpp"
 
 namespace lumaquill::services::ai {
 namespace {
 
-constexpr std::size_t kNonceBytes = crypto_secretbox_NONCEBYTES;
-constexpr std::size_t kTagBytes = crypto_secretbox_MACBYTES;
-
-std::string sealing_key(const Environment& environment, const std::string& slot) {
-  return hmac_sha256(environment.secret, "ai-provider-key:" + slot);
+std::string key_purpose(const std::string& slot) {
+  return "ai-provider-key:" + slot;
 }
 
 }  // namespace
 
 std::string seal_key(const Environment& environment, const std::string& slot, const std::string& key) {
-  const auto nonce = random_bytes(kNonceBytes);
-  std::string box(key.size() + kTagBytes, '\0');
-  crypto_secretbox_easy(writable_byte_data(box), byte_data(key), key.size(), byte_data(nonce),
-                        byte_data(sealing_key(environment, slot)));
-  return to_base64(nonce + box, Base64::standard);
+  return seal(environment, key_purpose(slot), key);
 }
 
 std::string open_key(const Environment& environment, const std::string& slot, const Json& sealed) {
-  if (!sealed.is_string()) return {};
-  const auto bytes = from_base64(sealed.get<std::string>(), Base64::standard).value_or("");
-  if (bytes.size() < kNonceBytes + kTagBytes) return {};
-  const auto box = bytes.substr(kNonceBytes);
-  std::string key(box.size() - kTagBytes, '\0');
-  const int failed = crypto_secretbox_open_easy(writable_byte_data(key), byte_data(box), box.size(),
-                                                byte_data(bytes), byte_data(sealing_key(environment, slot)));
-  return failed ? std::string() : key;
+  return unseal(environment, key_purpose(slot), sealed);
 }
 
 std::vector<Provider> configured_providers(const Context& context) {

@@ -20,6 +20,8 @@ struct AccessClaims {
 [[nodiscard]] std::int64_t epoch_seconds(Time time);
 
 /// A JWT, signed with HMAC-SHA-256.
+[[nodiscard]] std::string sign_jwt(std::string_view key, const Json& payload);
+
 [[nodiscard]] std::string sign_access_token(const Environment& environment, const AccessClaims& claims);
 
 /// Refuses a forged or expired token with a 401 in the words on which the page refreshes its session.

@@ -86,6 +86,7 @@ Result<Options> parse_options(const std::vector<std::string>& arguments) {
 std::string_view usage() {
   return R"(Usage: lumaquill-services [OPTION...]
        lumaquill-services set-role EMAIL user|student|teacher|admin
+       lumaquill-services set-classroom-server wss://ADDRESS API_KEY
 
 Serves Lumaquill's accounts and learning records over HTTPS until it gets a signal.
 The data is kept in $XDG_DATA_HOME/Lumaquill/services.
@@ -99,6 +100,8 @@ The data is kept in $XDG_DATA_HOME/Lumaquill/services.
   --help               show this text
 
 set-role changes the role of an account that has signed up, also while the services run.
+set-classroom-server names the LiveKit server for video lessons. It reads the API secret
+from the standard input.
 )";
 }
 
