@@ -37,11 +37,11 @@ export function createHydration(app, { store, normalizeProgress }) {
     // Behind the queue: signing out has just written this account's last changes.
     const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId));
     if (!isCurrent()) return;
-    const asRead = { progress: jsonTexts(stored.progress), activity: jsonTexts(stored.activity) };
+    const daysAsRead = jsonTexts(stored.activity);
 
     const state = mergeRuntime(app.state, stored, { navigationChosen: app.startup.navigationChosen() });
     mergeRecords(state, stored);
-    normalizeProgressStore(state.progress, normalizeProgress);
+    const upgraded = normalizeProgressStore(state.progress, normalizeProgress);
     state.activity = restoreActivity(state.activity);
     state.pendingSync.learningEvents = mergeOutbox(state.pendingSync.learningEvents, stored.outbox);
     state.runtimeOwnerId = ownerId;
@@ -54,9 +54,13 @@ export function createHydration(app, { store, normalizeProgress }) {
     (await app.on.learningMerged.settle()).forEach(warn('Restoring learning state failed'));
     if (!isCurrent()) return;
 
+    // By identity rather than by text: there are thousands, and start-up waits for this.
+    const unstored = Object.entries(state.progress).filter(
+      ([key, record]) => record !== stored.progress[key] || upgraded.has(key),
+    );
     const records = deepClone({
-      progress: changedSince(asRead.progress, state.progress),
-      activity: changedSince(asRead.activity, state.activity),
+      progress: Object.fromEntries(unstored),
+      activity: changedSince(daysAsRead, state.activity),
       outbox: state.pendingSync.learningEvents,
     });
     const runtime = app.learning.durableRuntime();

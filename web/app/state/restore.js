@@ -92,12 +92,14 @@ export function restoreState(stored) {
 }
 
 /**
- * Brings every record up to the scheduler's form, in place.
+ * Brings every record up to the scheduler's form, in place, and returns the keys of those that were not.
  * @param {Record<string, Stored>} progress
  * @param {NormalizeProgress} normalizeProgress
  */
 export function normalizeProgressStore(progress, normalizeProgress) {
   const now = Date.now();
+  /** @type {Set<string>} */
+  const upgraded = new Set();
   for (const [key, record] of Object.entries(progress)) {
     if (!isRecord(record)) {
       delete progress[key];
@@ -109,8 +111,11 @@ export function normalizeProgressStore(progress, normalizeProgress) {
     record.wrongCount = Number(record.wrongCount) || 0;
     record.weaknessScore = Math.max(0, Number(record.weaknessScore) || 0);
     const normalized = normalizeProgress(record, now, false);
-    if (normalized !== record) Object.assign(record, normalized);
+    if (normalized === record) continue;
+    Object.assign(record, normalized);
+    upgraded.add(key);
   }
+  return upgraded;
 }
 
 /** @param {Stored} activity */
