@@ -1,9 +1,14 @@
 import { errorDetails } from './errors.js';
+import { withoutRadicalForms } from './radicals.js';
 
 /** @typedef {typeof import('pdfjs-dist')} PdfEngine */
 /** @typedef {import('pdfjs-dist').PDFDocumentProxy} PdfDocument */
+/** @typedef {{ str: string, width: number, transform: number[], hasEOL: boolean }} TextItem */
 
 const FOLDER = '/vendor/pdfjs/';
+const TOUCHING_EM = 0.15;
+/** A font that draws a radical and a character alike often names the radical: "⼀" for "一". */
+const KANGXI_RADICALS = /[\u2f00-\u2fd5]/g;
 
 /**
  * Opens a PDF. The caller destroys the document.
@@ -54,11 +59,38 @@ async function pageText(pdf, number) {
     const page = await pdf.getPage(number);
     const { items } = await page.getTextContent();
     page.cleanup();
-    const text = items.map((item) => ('str' in item ? item.str + (item.hasEOL ? '\n' : ' ') : '')).join('');
-    return text.replace(/[ \t]+\n/g, '\n').trim();
+    return joinTextItems(items.filter((item) => 'str' in item));
   } catch (error) {
     throw unreadable(error);
   }
+}
+
+/**
+ * Items that touch are parts of one word: many files give every Chinese character or ligature its own. Any other
+ * two get a blank, so that the gap between two columns comes out as several.
+ * @param {TextItem[]} items
+ */
+export function joinTextItems(items) {
+  const pieces = items.map((item, index) => {
+    if (item.hasEOL) return `${item.str}\n`;
+    return touches(item, items[index + 1]) ? item.str : `${item.str} `;
+  });
+  return withoutRadicalForms(pieces.join('').replace(KANGXI_RADICALS, (radical) => radical.normalize('NFKC')))
+    .replace(/[ \t]+\n/g, '\n')
+    .trim();
+}
+
+/**
+ * @param {TextItem} item
+ * @param {TextItem | undefined} next
+ */
+function touches({ str, width, transform: [scaleX, skewY, , , x] }, next) {
+  const em = Math.hypot(scaleX, skewY);
+  const isWideGap = str.trim() === '' && width > em;
+  if (!next || isWideGap) return false;
+  // Chinese punctuation is set overlapping.
+  const gap = next.transform[4] - x - width;
+  return gap > -em && gap < TOUCHING_EM * em;
 }
 
 /** @returns {Promise<PdfEngine>} */

@@ -15,7 +15,7 @@ test('a pasted article is read with lookups, translations and speech', async (t)
   provider.always(translating());
   await pasteArticle(app, {
     title: HOSTILE_NAME,
-    english: `The garden was quiet. A rabbit waited.\nNobody came. See ${HOSTILE_NAME}`,
+    english: `The garden was quiet. A rabbit waited.\nNobody came. See ${HOSTILE_NAME}. ${'The day went on. '.repeat(40)}`,
     chinese: '花园很安静。一只兔子在等。\n没有人来，只有一段标记。',
   });
   assert.ok((await app.text('.reader-text')).includes(HOSTILE_NAME));
@@ -57,7 +57,7 @@ test('a pasted article is read with lookups, translations and speech', async (t)
   assert.deepEqual(await app.dialogs(), []);
 });
 
-test('a chapter that is marked offline shows as read on another device', async (t) => {
+test('a chapter that is marked offline shows as read on another device, until the account is deleted', async (t) => {
   const app = await launchSettled(t);
   const { services, user } = app;
   const marks = () => services.call('/rest/v1/article_reading_progress', { user, method: 'GET' });
@@ -82,4 +82,9 @@ test('a chapter that is marked offline shows as read on another device', async (
   const other = await launchSettled(t, { services, user: await signIn(services, user) });
   await openBookChapter(other, 'tom-sawyer', 'chapter-002');
   await other.waitForText('已读', '.article-mark');
+
+  await other.page.evaluate((ownerId) => LumaquillApp.on.accountDeleted.settle(ownerId), user.id);
+  await other.page.setOfflineMode(true);
+  await openBookChapter(other, 'tom-sawyer', 'chapter-002');
+  await other.page.waitForSelector('[data-action="article-mark-read"]:enabled');
 });

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 
 import { countWords, detectLanguage, parse, parseImport } from '../../../web/articles/import/chapters.js';
 import { read } from '../../../web/articles/import/file.js';
+import { joinTextItems } from '../../../web/lib/pdf.js';
 
 const MARK = '#!lumaquill-bilingual-v1';
 const lines = (...texts) => texts.join('\n');
@@ -132,4 +133,16 @@ test('a TXT file is cleaned and held to its limits', async () => {
   await assert.rejects(read(file('a'.repeat(30_001))), /各最多支持 30,000 个字符/);
   await read(file('a'.repeat(30_001)), { limits: { maxTextChars: -1 } });
   await read(file(lines('a'.repeat(30_000), '甲'.repeat(30_000))));
+});
+
+test('the text of a PDF has blanks only where the page has gaps, and characters in place of radicals', () => {
+  const item = (str, x, width, hasEOL = false) => ({ str, width, hasEOL, transform: [10, 0, 0, 10, x, 0] });
+  const line = [item('A', 0, 6), item(' ', 6, 3), item('fi', 9, 6), item('sh', 15, 10), item(' ', 25, 80)];
+  const chinese = [
+    item('\u2f00', 105, 10),
+    item('条\u2ee5 ', 115, 20, true),
+    item('1', 0, 5),
+    item('2', 50, 5),
+  ];
+  assert.equal(joinTextItems([...line, ...chinese]), 'A fish  一条鱼\n1 2');
 });

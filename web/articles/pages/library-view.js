@@ -128,19 +128,19 @@ function articleList({ status, filter }, articles) {
 /** @param {ArticleRecord} article */
 function articleCard(article) {
   const { id, title, words, chapters, favorite, createdAt } = article;
-  const facts = [
-    localDateKey(new Date(createdAt)),
-    words.length > 0 && `${words.length} 个目标词`,
-    chapters.length > 0 && `${chapters.length} 章`,
-  ];
+  const labels = cluster(
+    badge(kindLabel(article), article.sourceType === 'ai' ? 'brand' : 'neutral'),
+    words.length > 0 && badge(`${words.length} 个目标词`),
+    chapters.length > 0 && badge(`${chapters.length} 章`),
+  );
   return html`<article class="card article-card">
+    ${labels}
     <button type="button" class="article-card-open" data-article-open="${id}">
       <strong>${title}</strong>
       <span>${plainExcerpt(article)}</span>
     </button>
     <footer>
-      ${badge(kindLabel(article), article.sourceType === 'ai' ? 'brand' : 'neutral')}
-      <span class="grow muted small">${facts.filter(Boolean).join(' · ')}</span>
+      <span class="grow muted small">${localDateKey(new Date(createdAt))}</span>
       ${iconButton('star', favorite ? '取消收藏' : '收藏文章', {
         size: 'small',
         pressed: favorite,

@@ -173,8 +173,8 @@ export function create(options) {
     const hadFocus = panel.contains(document.activeElement);
     panel.hidden = !open;
     opener.setAttribute('aria-expanded', String(open));
-    if (open) find(panel, 'input').focus();
-    else if (hadFocus) opener.focus();
+    if (open) find(panel, 'input').focus({ preventScroll: true });
+    else if (hadFocus) opener.focus({ preventScroll: true });
     return true;
   }
 
