@@ -67,3 +67,9 @@ declare var LumaquillUserWordbookCatalogController: typeof import('./wordbooks/c
 declare var LumaquillUserWordbookLifecycleController: typeof import('./wordbooks/lifecycle.js');
 declare var LumaquillUserWordbooks: typeof import('./wordbooks/model/index.js');
 declare var LumaquillMaterialImport: typeof import('./wordbooks/material/matcher.js');
+declare var LumaquillAudioTraining: typeof import('./practice/audio/core/index.js');
+declare var LumaquillAudioTrainingProgress: typeof import('./practice/audio/progress-store.js');
+declare var LumaquillAudioTrainingUI: typeof import('./practice/audio/screens/index.js');
+declare var LumaquillAudioTrainingController: typeof import('./practice/audio/controller.js');
+declare var LumaquillFavoritePractice: typeof import('./practice/favorites/index.js');
+declare var LumaquillBookReview: typeof import('./practice/book-review/index.js');

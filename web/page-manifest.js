@@ -13,6 +13,7 @@ export const STYLESHEETS = [
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
   { name: 'account-ui.css', source: 'account/account.css' },
+  { name: 'audio-training.css', source: 'practice/audio/audio-training.css' },
   { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
   { name: 'common-appendices.css', source: 'reference/common-appendices.css' },
 ];
@@ -36,6 +37,12 @@ export const SCRIPTS = [
   script('learning-engine.js', 'study/engine/index.js', 'LumaquillLearningEngine'),
   script('daily-sync-state.js', 'sync/daily-state.js', 'LumaquillDailySyncState'),
   script('pronunciation-audio.js', 'dictionary/speech/pronunciation-audio.js', 'LumaquillPronunciationAudio'),
+  script('audio-training.js', 'practice/audio/core/index.js', 'LumaquillAudioTraining'),
+  script('audio-training-progress.js', 'practice/audio/progress-store.js', 'LumaquillAudioTrainingProgress'),
+  script('audio-training-ui.js', 'practice/audio/screens/index.js', 'LumaquillAudioTrainingUI'),
+  script('audio-training-controller.js', 'practice/audio/controller.js', 'LumaquillAudioTrainingController'),
+  script('favorite-practice.js', 'practice/favorites/index.js', 'LumaquillFavoritePractice'),
+  script('book-review.js', 'practice/book-review/index.js', 'LumaquillBookReview'),
   script('study-history-picker.js', 'study/lists/history-picker.js', 'LumaquillStudyHistoryPicker'),
 
   // Desktop

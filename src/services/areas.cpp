@@ -8,6 +8,7 @@
 #include "services/lexicon/lexicon.hpp"
 #include "services/library/library.hpp"
 #include "services/reading/reading.hpp"
+#include "services/practice/practice.hpp"
 #include "services/storage/storage.hpp"
 #include "services/updates/updates.hpp"
 #include "services/vocabulary/vocabulary.hpp"
@@ -19,7 +20,9 @@ Registry all_areas() {
   Registry registry;
   register_accounts(registry);
   register_ai(registry);
+  register_audio_training(registry);
   register_auth(registry);
+  register_book_review(registry);
   register_dictionary_search(registry);
   register_lexicon(registry);
   register_library(registry);

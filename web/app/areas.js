@@ -12,6 +12,9 @@ import { installFavorites } from '../favorites/area.js';
 import { installFeedback } from '../feedback/area.js';
 import { installHome } from '../home/area.js';
 import { installNotes } from '../notes/area.js';
+import { installAudioTraining } from '../practice/audio/area.js';
+import { installBookReview } from '../practice/book-review/area.js';
+import { installFavoritePractice } from '../practice/favorites/area.js';
 import { installReference } from '../reference/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
@@ -44,4 +47,7 @@ export const AREAS = [
   installArticles,
   installStories,
   installFeedback,
+  installAudioTraining,
+  installBookReview,
+  installFavoritePractice,
 ];

@@ -12,9 +12,10 @@ void read_schema(Table& table, Database& db) {
       db.rows(R"(SELECT name, type, NOT ("notnull" OR pk) AS "nullable:bool" FROM pragma_table_xinfo(?1))",
               {table.name});
   for (const auto& column : columns) {
-    const auto name = column["name"].get<std::string>();
+    const auto schema_name = column["name"].get<std::string>();
+    const auto name = schema_name.substr(0, schema_name.find(':'));
     table.schema[name] = {name, column_type(column["type"].get<std::string>()),
-                          column["nullable"].get<bool>()};
+                          column["nullable"].get<bool>(), schema_name};
   }
 }
 

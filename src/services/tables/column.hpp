@@ -16,6 +16,8 @@ struct Column {
   std::string name;
   ColumnType type;
   bool nullable;
+  /// Its name in SQL. A view's expression may say there how it is read, as in "completed:bool".
+  std::string schema_name;
 
   /// A caller's value as this column's type has it, or a 400.
   [[nodiscard]] Json checked(const Json& value) const;

@@ -11,7 +11,7 @@ constexpr int kNoLimit = -1;
 std::string filter_condition(const Filter& filter, Bindings& bindings) {
   auto operand = bindings.add(filter.operand);
   if (filter.operand.is_array()) operand = "(SELECT value FROM json_each(" + operand + "))";
-  return fmt::format("{}({} {} {})", filter.negated ? "NOT " : "", sql_name(filter.column->name),
+  return fmt::format("{}({} {} {})", filter.negated ? "NOT " : "", sql_name(filter.column->schema_name),
                      filter.comparison, operand);
 }
 
@@ -23,7 +23,7 @@ std::string inner_condition(const Table& parent, const Selection& child, Binding
 
 std::string column_list(const Selection& selection) {
   std::set<std::string> names;
-  for (const auto& field : selection.fields) names.insert(sql_name(field.column->name));
+  for (const auto& field : selection.fields) names.insert(sql_name(field.column->schema_name));
   for (const auto& child : selection.embedded) names.insert(sql_name(child.foreign_key));
   return join({names.begin(), names.end()}, ", ");
 }
@@ -32,7 +32,7 @@ std::string order_clause(const Table& table, const std::vector<OrderTerm>& order
   std::vector<std::string> terms;
   for (const auto& term : order) {
     const auto& column = table.column(term.column);
-    auto sql = sql_name(column.name) + (term.descending ? " DESC" : "");
+    auto sql = sql_name(column.schema_name) + (term.descending ? " DESC" : "");
     if (column.nullable) sql += term.nulls_first ? " NULLS FIRST" : " NULLS LAST";
     terms.push_back(std::move(sql));
   }

@@ -2,7 +2,6 @@
 import { find } from '../../lib/dom.js';
 import { keyOf, wordKeyOf } from '../../lib/items.js';
 import { unique } from '../../lib/values.js';
-import { statusTest } from '../../study/lists/quick-filters.js';
 import { fillWords } from './words.js';
 
 /** @type {Record<string, string>} */
@@ -19,8 +18,7 @@ export function chooseWords(app, source) {
   if (source === 'history') {
     return app.historyPicker.showStudy({ onSelect: (history) => fill(app, history.words, notesOn(history)) });
   }
-  const isInScope = statusTest(source, app.processedStudyDay());
-  const items = app.book.words().filter((item) => isInScope(app.progress.progressFor(item)));
+  const items = app.listening.audioTrainingItemsForScope(source);
   if (items.length === 0) return app.toast(NOTHING_TODAY[source]);
   fill(app, unique(items.map(({ word }) => word)));
 }

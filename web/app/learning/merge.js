@@ -67,6 +67,7 @@ function completeCacheForm(state, stored) {
     session && sessionCheckpoint?.sessionId === session.sessionId
       ? { ...stored.study, ...cached, session: { ...session, ...sessionCheckpoint } }
       : stored.study;
+  state.bookReview = stored.bookReview;
   state.pendingSync.progress = { ...stored.pendingSync.progress, ...state.pendingSync.progress };
   state.pendingSync.daily = { ...stored.pendingSync.daily, ...state.pendingSync.daily };
 }

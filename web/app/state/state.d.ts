@@ -206,7 +206,6 @@ interface UiState {
 }
 
 // The shell only stores these; their fields belong to the areas.
-interface BookReviewState {}
 interface DictationDraft {}
 interface DictationExportRecord {}
 interface ReportModel {}

@@ -18,6 +18,7 @@ export function cacheForm({ progress, activity, ...state }) {
   return {
     ...state,
     pendingSync,
+    bookReview: null,
     study: { ...state.study, session: null, undo: null, sessionCheckpoint },
     runtimeInLearningStore: true,
   };

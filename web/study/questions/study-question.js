@@ -4,7 +4,9 @@ export const OPTION_GENERATOR_VERSION = 'v17-basic-sense-distractors-1';
 /**
  * The engine's question in the form that the study screen shows and stores.
  * @param {QueueItem} queueItem
- * @param {ReturnType<typeof LumaquillLearningEngine.generateQuestion>} generated
+ * @param {{ direction: Direction, prompt: string, optionGeneratorVersion: string, options: {
+ *   contentType: ContentType, contentId: string, text: string, label: string, meaningLabel: string, correct: boolean
+ * }[] }} generated
  * @returns {StudyQuestion}
  */
 export function studyQuestion({ itemId, contentType, contentId }, generated) {
