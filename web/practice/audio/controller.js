@@ -191,8 +191,8 @@ export function create(options) {
   /** The dock's play and pause. */
   function toggle() {
     if (session?.kind !== 'listening') return;
-    dockPaused = true;
-    session.screen.toggle();
+    dockPaused = session.screen.summary().playing;
+    session.screen.toggle?.();
   }
 
   return {

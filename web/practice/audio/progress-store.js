@@ -83,6 +83,7 @@ export function create({
       const remote = await cloud.getOwnAudioTrainingProgress(run.call).catch(run.report);
       if (!run.isCurrent()) return;
       for (const row of remote ?? []) if (row.user_id === run.ownerId) adopt(row, force);
+      if (remote && force) startOverWhereLost(remote);
       Object.assign(memory, { loaded: true, serverRead: Boolean(remote) });
       if (unsent().length) queueFlush();
     });
@@ -98,6 +99,14 @@ export function create({
     if (localHolds || !KINDS.includes(kind)) return;
     const status = { revision, dirty: false, conflicted: false, marker: nextMarker(kind) };
     keep({ key: rowKey(ownerId, kind), ownerId, kind, payload, ...status });
+  }
+
+  /** @param {Record<string, any>[]} remote A server that has lost its row would refuse the old revision for ever. */
+  function startOverWhereLost(remote) {
+    for (const row of [...memory.rows.values()]) {
+      const isLost = row.conflicted && !remote.some(({ kind }) => kind === row.kind);
+      if (isLost) keep({ ...row, revision: 0, conflicted: false });
+    }
   }
 
   /**

@@ -33,7 +33,7 @@ import { createSpellingScreen } from './spelling.js';
  * @typedef {object} Screen
  * @property {() => void} render
  * @property {() => boolean} start begins to play or to ask; false when it cannot
- * @property {() => void} toggle
+ * @property {() => void} [toggle]
  * @property {() => void} pause
  * @property {(accent: string) => void} setAccent
  * @property {() => void} refreshDetails

@@ -127,7 +127,6 @@ export function createSpellingScreen(options) {
   return {
     render,
     start,
-    toggle: speakWord,
     pause: hush,
     openSettings,
     refreshDetails: render,
