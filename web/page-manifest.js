@@ -168,6 +168,9 @@ export const SCRIPTS = [
   script('item-study-view.js', 'study/detail/view.js', 'LumaquillItemStudyView'),
 
   // Assistant
+  script('ai-assistant-tools.js', 'assistant/tools/index.js', 'LumaquillAssistantTools'),
+  script('ai-assistant-app-host.js', 'assistant/host/index.js', 'LumaquillAssistantAppHost'),
+  script('ai-assistant.js', 'assistant/engine/index.js', 'LumaquillAssistant'),
 
   // Shell
   script('home-shortcuts.js', 'home/shortcuts.js', 'LumaquillHomeShortcuts'),

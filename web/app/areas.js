@@ -1,6 +1,7 @@
 // Every area of the page. Each installs itself on the app; see docs/page.md.
 import { installAccount } from '../account/area.js';
 import { installArticles } from '../articles/area.js';
+import { installAssistant } from '../assistant/area.js';
 import { installRelaySettings } from '../ai/settings/area.js';
 import { installStories } from '../ai/stories/area.js';
 import { installLibrary } from '../backend/area.js';
@@ -50,4 +51,5 @@ export const AREAS = [
   installAudioTraining,
   installBookReview,
   installFavoritePractice,
+  installAssistant,
 ];

@@ -82,6 +82,7 @@ const RULES = {
 
 /** @typedef {keyof typeof RULES} Route */
 
+export const ROUTES = Object.keys(RULES);
 export const MAX_ROUTE_STACK = 40;
 
 /**

@@ -1,0 +1,77 @@
+import { isRecord } from '../../lib/values.js';
+import { failure } from '../failure.js';
+import { isFailed, isWaiting } from '../results.js';
+import { stableId } from './values.js';
+
+/** @import { ToolCall } from './types.js' */
+
+/**
+ * Each resolves with the step's result. A step that has a stored result is not run again; one that fails or has
+ * to ask the learner ends the workflow.
+ * @typedef {object} Steps
+ * @property {(step: string, run: (context: ToolContext) => Promise<unknown>) => Promise<ToolResult>} run
+ * @property {(step: string, tool: string, args: ToolArguments) => Promise<ToolResult>} tool
+ */
+
+/** Carries a step's question to the learner past the rest of the workflow. */
+class StepWaits extends Error {
+  /** @param {ToolResult} result */
+  constructor(result) {
+    super(result.question);
+    this.result = result;
+  }
+}
+
+/**
+ * Runs a tool that is made of named steps. After an interruption it resumes, with its writes under the same ids.
+ * @param {string} name
+ * @param {ToolArguments} args
+ * @param {ToolCall} call
+ * @param {(steps: Steps) => Promise<ToolResult>} work
+ * @returns {Promise<ToolResult>}
+ */
+export async function fixedWorkflow(name, args, call, work, kind = `workflow:${name}`) {
+  const { operationId, callId = name } = call.context;
+  if (!operationId) throw failure('INVALID_OPERATION_ID', '执行任务需要稳定的操作编号');
+  const fingerprint = JSON.stringify(args);
+  /** @type {{ fingerprint: string, steps: Record<string, ToolResult>, completed?: ToolResult }} */
+  const receipt = (await call.records.get(kind, operationId)) ?? { fingerprint, steps: {} };
+  if (receipt.fingerprint !== fingerprint)
+    throw failure('OPERATION_CONFLICT', '同一操作编号不能执行不同任务');
+  if (receipt.completed) return receipt.completed;
+
+  /** @type {Steps['run']} */
+  async function run(step, perform) {
+    if (Object.hasOwn(receipt.steps, step)) return receipt.steps[step];
+    const child = {
+      ...call.context,
+      operationId: await stableId(operationId, step),
+      callId: `${callId}:${step}`,
+    };
+    receipt.steps[step] = finishedStep(await call.checked(() => perform(child)));
+    await call.records.put(kind, operationId, receipt);
+    return receipt.steps[step];
+  }
+
+  /** @type {Steps['tool']} */
+  const tool = (step, toolName, toolArgs) => run(step, (child) => call.tool(toolName, toolArgs, child));
+  const result = await work({ run, tool }).catch((error) =>
+    error instanceof StepWaits ? error.result : Promise.reject(error),
+  );
+  if (isWaiting(result)) return { ...result, goalCompleted: false };
+  receipt.completed = { ...result, goalCompleted: true };
+  await call.records.put(kind, operationId, receipt);
+  return receipt.completed;
+}
+
+/** @param {unknown} result */
+function finishedStep(result) {
+  if (!isRecord(result)) throw failure('WORKFLOW_STEP_UNCONFIRMED', '任务返回无效回执');
+  if (isWaiting(result)) throw new StepWaits(result);
+  if (!isFailed(result)) return result;
+  const { code, message, details } = result.error ?? result;
+  throw failure(code || 'WORKFLOW_STEP_FAILED', message || '任务未完成', {
+    details,
+    recoverable: result.recoverable,
+  });
+}
