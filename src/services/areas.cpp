@@ -10,6 +10,7 @@
 #include "services/practice/practice.hpp"
 #include "services/reading/reading.hpp"
 #include "services/storage/storage.hpp"
+#include "services/teaching/teaching.hpp"
 #include "services/updates/updates.hpp"
 #include "services/vocabulary/vocabulary.hpp"
 #include "services/wordbooks/wordbooks.hpp"
@@ -30,6 +31,7 @@ Registry all_areas() {
   register_reading(registry);
   register_speech(registry);
   register_storage(registry);
+  register_teaching(registry);
   register_updates(registry);
   register_vocabulary(registry);
   register_wordbooks(registry);
