@@ -76,3 +76,13 @@ declare var LumaquillAudioTrainingUI: typeof import('./practice/audio/screens/in
 declare var LumaquillAudioTrainingController: typeof import('./practice/audio/controller.js');
 declare var LumaquillFavoritePractice: typeof import('./practice/favorites/index.js');
 declare var LumaquillBookReview: typeof import('./practice/book-review/index.js');
+declare var LumaquillDiagnosisRules: typeof import('./teaching/diagnosis/rules.js');
+declare var LumaquillLearningDiagnosisController: typeof import('./teaching/diagnosis/controller.js');
+declare var LumaquillLearningReportView: typeof import('./teaching/reports/view.js');
+declare var LumaquillLearningReportController: typeof import('./teaching/reports/controller.js');
+declare var LumaquillStudentLearningData: typeof import('./teaching/student/learning-data.js');
+declare var LumaquillStudentDetailController: typeof import('./teaching/student/controller.js');
+declare var LumaquillLearningStatsView: typeof import('./teaching/statistics/view.js');
+declare var LumaquillLearningStatsData: typeof import('./teaching/statistics/data.js');
+declare var LumaquillPeopleController: typeof import('./teaching/people/controller.js');
+declare var LumaquillTeacherContent: typeof import('./teaching/content/teacher-content.js');

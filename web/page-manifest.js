@@ -131,6 +131,12 @@ export const SCRIPTS = [
   ),
   script('user-wordbooks.js', 'wordbooks/model/index.js', 'LumaquillUserWordbooks'),
   script('material-import.js', 'wordbooks/material/matcher.js', 'LumaquillMaterialImport'),
+  script('diagnosis-rules.js', 'teaching/diagnosis/rules.js', 'LumaquillDiagnosisRules'),
+  script(
+    'learning-diagnosis-controller.js',
+    'teaching/diagnosis/controller.js',
+    'LumaquillLearningDiagnosisController',
+  ),
   script(
     'word-correction-controller.js',
     'feedback/word-correction-controller.js',
@@ -141,6 +147,22 @@ export const SCRIPTS = [
     'feedback/word-feedback-controller.js',
     'LumaquillWordFeedbackController',
   ),
+  script('learning-report-view.js', 'teaching/reports/view.js', 'LumaquillLearningReportView'),
+  script(
+    'learning-report-controller.js',
+    'teaching/reports/controller.js',
+    'LumaquillLearningReportController',
+  ),
+  script('student-learning-data.js', 'teaching/student/learning-data.js', 'LumaquillStudentLearningData'),
+  script(
+    'student-detail-controller.js',
+    'teaching/student/controller.js',
+    'LumaquillStudentDetailController',
+  ),
+  script('learning-stats-view.js', 'teaching/statistics/view.js', 'LumaquillLearningStatsView'),
+  script('learning-stats-data.js', 'teaching/statistics/data.js', 'LumaquillLearningStatsData'),
+  script('people-controller.js', 'teaching/people/controller.js', 'LumaquillPeopleController'),
+  script('teacher-content.js', 'teaching/content/teacher-content.js', 'LumaquillTeacherContent'),
 
   // Printing
   script('vendor/qrcode-generator.js'),

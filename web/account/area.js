@@ -6,6 +6,7 @@ import { installSignIn } from './sign-in.js';
 
 /** @param {App} app */
 export function installAccount(app) {
+  const administration = installAdministration(app);
   const accountControls = lazy(() =>
     globalThis.LumaquillAccountUI?.create({
       cloud: app.cloud,
@@ -13,11 +14,12 @@ export function installAccount(app) {
       legalConfig: globalThis.LUMAQUILL_SUPABASE?.legal,
       notify: app.toast,
       onAccountDeleted: app.session.finishDeletedAccount,
+      onRelationshipChanged: () => administration.peopleChanged.emit(),
     }),
   );
   const showAuth = installSignIn(app, accountControls);
   installProfile(app);
-  app.account = { accountControls, showAuth, administration: installAdministration(app) };
+  app.account = { accountControls, showAuth, administration };
 
   app.dispatch.click.add(
     'account',

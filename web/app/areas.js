@@ -22,6 +22,7 @@ import { installStudy } from '../study/area.js';
 import { installStudyLists } from '../study/lists/area.js';
 import { installStudySessions } from '../study/session/area.js';
 import { installSync } from '../sync/area.js';
+import { installTeaching } from '../teaching/area.js';
 import { installUserWordbooks } from '../wordbooks/area.js';
 
 /** @type {((app: App) => void)[]} An area may use, while it installs, only those above it. */
@@ -52,4 +53,5 @@ export const AREAS = [
   installBookReview,
   installFavoritePractice,
   installAssistant,
+  installTeaching,
 ];

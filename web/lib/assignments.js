@@ -2,8 +2,8 @@ import { addDateKey } from './dates.js';
 
 /** @typedef {Record<string, any>} Assignment A teacher's word-book revision, given to one student. */
 
-const DEFAULT_DAILY_NEW_WORDS = 30;
-const MOST_DAILY_NEW_WORDS = 1000;
+export const DEFAULT_DAILY_NEW_WORDS = 30;
+export const MOST_DAILY_NEW_WORDS = 1000;
 
 /**
  * Where an assignment stands on a study day. `taskActive` says that it sets the day's target.
@@ -12,14 +12,18 @@ const MOST_DAILY_NEW_WORDS = 1000;
  */
 export function wordbookAssignmentState(assignment, day) {
   const label = assignmentLabel(assignment, day);
-  const daily = assignment.daily_new_words;
-  const usable = Number.isInteger(daily) && daily >= 1 && daily <= MOST_DAILY_NEW_WORDS;
   return {
     label,
     canStudy: ['进行中', '已逾期', '已完成'].includes(label),
     taskActive: label === '进行中',
-    dailyNewWords: usable ? Number(daily) : DEFAULT_DAILY_NEW_WORDS,
+    dailyNewWords: dailyNewWordsOf(assignment),
   };
+}
+
+/** @param {Assignment} assignment */
+function dailyNewWordsOf({ daily_new_words: daily }) {
+  const usable = Number.isInteger(daily) && daily >= 1 && daily <= MOST_DAILY_NEW_WORDS;
+  return usable ? Number(daily) : DEFAULT_DAILY_NEW_WORDS;
 }
 
 /**
@@ -37,7 +41,7 @@ function assignmentLabel({ status, start_date: start, due_date: due }, day) {
 }
 
 /** @param {unknown} text */
-function isCalendarDay(text) {
+export function isCalendarDay(text) {
   return typeof text === 'string' && /^(?!0000)\d{4}-\d\d-\d\d$/.test(text) && addDateKey(text, 0) === text;
 }
 
@@ -46,3 +50,18 @@ export const assignmentAllowsStudy = (assignment, day) => wordbookAssignmentStat
 
 /** @type {(assignment: Assignment, day: string) => boolean} */
 export const assignmentIsActive = (assignment, day) => wordbookAssignmentState(assignment, day).taskActive;
+
+/**
+ * "40 词 · v2 · 每日 30 词 · 截止 2026-03-07"
+ * @param {Assignment} assignment
+ * @param {{ item_count: number, version_no: number } | null} revision
+ */
+export function assignmentTerms(assignment, revision) {
+  const size = revision ? [`${revision.item_count} 词`, `v${revision.version_no}`] : [];
+  return [...size, `每日 ${dailyNewWordsOf(assignment)} 词`, dueLabel(assignment)].join(' · ');
+}
+
+/** @param {Assignment} assignment */
+export function dueLabel({ due_date: due }) {
+  return due ? `截止 ${due}` : '长期有效';
+}

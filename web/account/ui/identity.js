@@ -20,9 +20,9 @@ const UNLINK_QUESTION = '解除师生关系？解除后教师无法继续查看�
 
 /**
  * The account's role, and its teachers or students.
- * @param {{ dialogs: import('./dialog.js').Dialogs, cloud: Cloud, profile: Profile }} options
+ * @param {{ dialogs: import('./dialog.js').Dialogs, cloud: Cloud, profile: Profile, onChanged?: () => void }} options
  */
-export function showIdentity({ dialogs, cloud, profile }) {
+export function showIdentity({ dialogs, cloud, profile, onChanged }) {
   const role = normalizedProfileRole(profile);
   const heading = listRow({ icon: 'account', title: html`<strong>${roleLabels[role]}</strong>` });
   const roleCard = listGroup({}, heading);
@@ -57,6 +57,7 @@ export function showIdentity({ dialogs, cloud, profile }) {
   function change(request, confirmation) {
     return dialog.run(async () => {
       await request();
+      onChanged?.();
       if (dialog.isCurrent()) await load();
       if (dialog.isCurrent()) dialog.say(confirmation);
     });

@@ -17,8 +17,16 @@ import { showSecurity } from './security.js';
  * @param {import('../legal/facts.js').LegalConfig} [options.legalConfig]
  * @param {(message: string) => void} options.notify
  * @param {(userId: string) => Promise<unknown>} options.onAccountDeleted
+ * @param {() => void} [options.onRelationshipChanged]
  */
-export function create({ cloud, getProfile, legalConfig = {}, notify, onAccountDeleted }) {
+export function create({
+  cloud,
+  getProfile,
+  legalConfig = {},
+  notify,
+  onAccountDeleted,
+  onRelationshipChanged,
+}) {
   const versions = documentVersions(legalConfig);
   const consent = createConsentRecorder({ cloud, versions, storage: sessionStorage });
   const dialogs = createDialogs(() => {
@@ -67,7 +75,8 @@ export function create({ cloud, getProfile, legalConfig = {}, notify, onAccountD
     recordAuthConsent: consent.recordAuthConsent,
     syncPendingConsent: consent.syncPendingConsent,
     showLegal,
-    showIdentity: () => whenSignedIn((profile) => showIdentity({ dialogs, cloud, profile })),
+    showIdentity: () =>
+      whenSignedIn((profile) => showIdentity({ dialogs, cloud, profile, onChanged: onRelationshipChanged })),
     showSecurity: () => whenSignedIn(() => showSecurity({ dialogs, cloud, notify, cleanUp })),
     closeDialog: dialogs.close,
     invalidate: closeAtOnce,

@@ -13,15 +13,28 @@ export async function refreshTaskContext(app, run) {
     );
     if (!task) return app.plan.setTeacherTask(null);
 
-    const [teacher] = await run.after(app.cloud.getProfilesByIds([task.teacher_id], run.call));
+    const teacher = await run.after(readTeacher(app, task.teacher_id, run.call));
     const isNew = app.state.ui.activeTaskId !== task.id;
-    app.plan.setTeacherTask({ task, teacher: teacher ?? null });
+    app.plan.setTeacherTask({ task, teacher });
     if (isNew) await moveToBook(app, task.book_id);
   } catch (error) {
     if (!run.isCurrent()) return;
     console.warn('Task context refresh failed', error);
     app.plan.setTeacherTask(null);
   }
+}
+
+/**
+ * Where a student may not read their teacher's profile, their link to that teacher still gives the name.
+ * @param {App} app
+ * @param {string} teacherId
+ * @param {import('../run.js').Run['call']} call
+ */
+async function readTeacher({ cloud }, teacherId, call) {
+  const [profile] = await cloud.getProfilesByIds([teacherId], call);
+  if (profile) return profile;
+  const { teacher } = await cloud.getTeachingRelationships(call);
+  return teacher?.id === teacherId ? teacher : null;
 }
 
 /**

@@ -1,4 +1,4 @@
-import { wordbookAssignmentState } from '../../lib/assignments.js';
+import { dueLabel, wordbookAssignmentState } from '../../lib/assignments.js';
 import { html } from '../../lib/html.js';
 import { canManageTeacherContent } from '../../lib/roles.js';
 import { userWordbookTitle } from '../../lib/user-wordbooks.js';
@@ -17,7 +17,7 @@ import {
   page,
   stats,
 } from '../../ui/index.js';
-import { bookSummary, dueLabel } from './list-view.js';
+import { bookSummary } from './list-view.js';
 
 /** @import { Content } from '../../lib/html.js' */
 /** @import { OpenBook } from './open-book.js' */

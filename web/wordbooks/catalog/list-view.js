@@ -1,4 +1,4 @@
-import { wordbookAssignmentState } from '../../lib/assignments.js';
+import { dueLabel, wordbookAssignmentState } from '../../lib/assignments.js';
 import { html } from '../../lib/html.js';
 import { userWordbookRevision, userWordbookRevisionId, userWordbookTitle } from '../../lib/user-wordbooks.js';
 import {
@@ -127,9 +127,4 @@ export function bookSummary(book, day) {
     ? [`每日 ${wordbookAssignmentState(assignment, day).dailyNewWords} 词`, dueLabel(assignment)]
     : [SOURCE_LABELS[source] ?? '自建词书', ...(archived ? ['已归档'] : [])];
   return [...size, ...rest].join(' · ');
-}
-
-/** @param {Record<string, any>} assignment */
-export function dueLabel({ due_date: due }) {
-  return due ? `截止 ${due}` : '长期有效';
 }

@@ -1,5 +1,7 @@
 import { DAY_MS } from '../../../lib/dates.js';
+import { isActiveDay } from '../../../lib/day-counters.js';
 import { errorDetails, errorWith } from '../../../lib/errors.js';
+import { chunks, unique } from '../../../lib/values.js';
 import { missingColumns } from '../column-fallback.js';
 import { isNotFound, signInFirst } from '../failures.js';
 import { RECORD_PAGE_SIZE, RETURN_ROWS, boundedInteger, columns, isoTime, query } from '../query.js';
@@ -14,7 +16,9 @@ import { studyDayCalls } from './study-days.js';
 const TASK_COLUMNS = columns`id student_id teacher_id book_id daily_new_words review_mode start_date due_date note
   status created_at updated_at`;
 const RECENT_STUDY_COLUMNS = columns`user_id study_date new_words reviewed_words study_seconds total_actions
-  updated_at`;
+  phrase_total_actions updated_at`;
+const USERS_PER_READ = 100;
+const RECENT_DAYS_PER_READ = 500;
 const CLOSED_TASK_STATUSES = ['completed', 'expired', 'cancelled'];
 const LONGEST_TASK_NOTE = 500;
 const RECORD_LIMITS = { min: 1, max: 30, fallback: 30 };
@@ -67,14 +71,41 @@ export function studentCalls(cloud) {
     return rows;
   }
 
+  /**
+   * Newest first, and for each user at least as far back as their last day of study: never whole histories.
+   * @type {(ids: string[], call: CallOptions) => Promise<Row[]>}
+   */
+  async function recentDaysOf(ids, call) {
+    const days = query`study_daily?select=${RECENT_STUDY_COLUMNS}&order=study_date.desc,user_id`;
+    const wanted = new Set(ids);
+    /** @type {Row[]} */
+    const rows = [];
+    while (wanted.size) {
+      const users = [...wanted].map(encodeURIComponent).join(',');
+      const offset = rows.filter((row) => wanted.has(row.user_id)).length;
+      /** @type {Row[]} */
+      const page = await cloud.rest(
+        `${days}&user_id=in.(${users})&limit=${RECENT_DAYS_PER_READ}&offset=${offset}`,
+        call,
+      );
+      rows.push(...page);
+      if (page.length < RECENT_DAYS_PER_READ) break;
+      for (const row of page.filter(isActiveDay)) wanted.delete(row.user_id);
+    }
+    return rows;
+  }
+
   return {
     getLearningTasksForStudent,
     getStudentAssignedWordbookProgress,
 
     /** @type {(ids: string[], options?: CallOptions) => Promise<Row[]>} */
-    getRecentStudyForUsers(ids, options) {
-      const days = query`study_daily?select=${RECENT_STUDY_COLUMNS}&order=study_date.desc,user_id`;
-      return cloud.rowsByIds(days, 'user_id', ids, options);
+    async getRecentStudyForUsers(ids, options) {
+      const call = cloud.pinned(options);
+      const rows = [];
+      for (const batch of chunks(unique(ids), USERS_PER_READ))
+        rows.push(...(await recentDaysOf(batch, call)));
+      return rows;
     },
 
     /** @type {(row: Row, options?: CallOptions) => Promise<Row | null>} */

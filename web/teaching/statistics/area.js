@@ -1,0 +1,64 @@
+import { currentStudyDay } from '../../lib/dates.js';
+import { delegate } from '../../lib/delegate.js';
+import { paint } from '../../lib/html.js';
+
+/** Raise it when the model's shape changes, so that an older frame is not painted. */
+const LAYOUT = 1;
+const LONGEST_STORED_FRAME = 200_000;
+
+/** @param {App} app */
+export function installStatistics(app) {
+  const data = LumaquillLearningStatsData;
+  app.learningStats = data.create({ getState: app.getState, dailyHistory: app.sync.dailyHistory });
+
+  function selection() {
+    const { statsRange, statsCalendarOffset } = app.state.ui;
+    const monthOffset = Math.min(0, Math.trunc(statsCalendarOffset) || 0);
+    return { today: currentStudyDay(), range: data.statsRangeOf(statsRange), monthOffset };
+  }
+
+  const frameKey = () => JSON.stringify([app.getOwnerId(), selection(), LAYOUT]);
+
+  function storedModel() {
+    const frame = app.state.ui.statsFirstFrame;
+    return frame?.key === frameKey() ? frame.model : null;
+  }
+
+  function liveModel() {
+    const learned = Object.entries(app.state.progress).filter(
+      ([, record]) => record.firstStudied && !record.mergedToWordId && !record.mergedToPhraseId,
+    );
+    const model = data.statsModel({
+      ...selection(),
+      rows: app.learningStats.ownDailyRows(),
+      learnedCount: new Set(learned.map(([key, record]) => record.wordId || key)).size,
+      registeredAt: app.getProfile()?.created_at,
+    });
+    const text = JSON.stringify(model);
+    if (text.length < LONGEST_STORED_FRAME && text !== JSON.stringify(storedModel())) {
+      app.state.ui.statsFirstFrame = { key: frameKey(), model };
+      app.saveState();
+    }
+    return model;
+  }
+
+  /** @param {Partial<UiState>} change */
+  function select(change) {
+    Object.assign(app.state.ui, change);
+    app.saveState();
+    app.render();
+  }
+
+  app.screens.add('stats', function renderStats() {
+    const model = app.startup.isPending() ? storedModel() : liveModel();
+    paint(app.root, LumaquillLearningStatsView.statsMarkup(model));
+  });
+  app.dispatch.click.add(
+    'statistics',
+    delegate({
+      '[data-stats-range]': ({ dataset }) => select({ statsRange: dataset.statsRange }),
+      '[data-stats-month]': ({ dataset }) =>
+        select({ statsCalendarOffset: Math.min(0, selection().monthOffset + Number(dataset.statsMonth)) }),
+    }),
+  );
+}
