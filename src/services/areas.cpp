@@ -3,6 +3,7 @@
 #include "services/accounts/accounts.hpp"
 #include "services/ai/ai.hpp"
 #include "services/auth/auth.hpp"
+#include "services/dictation/dictation.hpp"
 #include "services/dictionary/dictionary.hpp"
 #include "services/learning/learning.hpp"
 #include "services/lexicon/lexicon.hpp"
@@ -24,6 +25,7 @@ Registry all_areas() {
   register_audio_training(registry);
   register_auth(registry);
   register_book_review(registry);
+  register_dictation(registry);
   register_dictionary_search(registry);
   register_lexicon(registry);
   register_library(registry);

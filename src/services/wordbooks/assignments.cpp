@@ -17,13 +17,6 @@ Json book_to_assign(Call& call, const std::string& revision_id) {
   return book;
 }
 
-void require_own_student(Call& call, const std::string& student_id) {
-  if (!is_owner_or_supervisor(call, student_id) ||
-      !call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role = 'student'", {student_id})) {
-    throw forbidden("只能布置给已关联的学生");
-  }
-}
-
 /// A student has one assignment of a revision: assigning it again renews that one.
 Json assign_teacher_wordbook(Call& call, const Fields& arguments) {
   const auto revision_id = arguments.uuid("p_revision_id");
@@ -59,6 +52,13 @@ Json cancel_teacher_wordbook_assignment(Call& call, const Fields& arguments) {
 }
 
 }  // namespace
+
+void require_own_student(Call& call, const std::string& student_id) {
+  if (!is_owner_or_supervisor(call, student_id) ||
+      !call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role = 'student'", {student_id})) {
+    throw forbidden("只能布置给已关联的学生");
+  }
+}
 
 void register_assignments(Registry& registry) {
   registry.tables.push_back({

@@ -21,6 +21,9 @@ void register_publishing(Registry& registry);
 /// The book's row, or a 404 unless it is the caller's.
 [[nodiscard]] Json own_book(Call& call, const Json& wordbook_id);
 
+/// A 403 unless the caller may set work for this student.
+void require_own_student(Call& call, const std::string& student_id);
+
 /// The text as it was sent, or a 400 when it is only white space.
 [[nodiscard]] std::string visible_text(const Fields& fields, std::string_view name, Range characters);
 

@@ -21,7 +21,9 @@ void take_back_study_time(Call& call, const Json& wordbook_id) {
 void remove_book(Call& call, const Json& wordbook_id) {
   const auto learners = call.db.rows(R"(
     SELECT owner_id AS id FROM user_wordbooks WHERE id = ?1
-    UNION SELECT student_id FROM user_wordbook_assignments WHERE wordbook_id = ?1)",
+    UNION SELECT student_id FROM user_wordbook_assignments WHERE wordbook_id = ?1
+    UNION SELECT user_id FROM user_unmatched_word_progress
+      WHERE user_entry_id IN (SELECT id FROM user_vocabulary_entries WHERE wordbook_id = ?1))",
                                      {wordbook_id});
   take_back_study_time(call, wordbook_id);
   call.db.execute("DELETE FROM user_wordbooks WHERE id = ?1", {wordbook_id});

@@ -57,7 +57,10 @@ Json get_unmatched_learning_items(Call& call, const Fields& arguments) {
     JOIN user_wordbook_revisions AS revision ON revision.id = revision_id
     JOIN user_wordbooks AS book ON book.id = item.wordbook_id
     WHERE user_entry_id IN (SELECT value FROM json_each(?1))
-      AND (owner_id = ?2 OR revision_id IN (SELECT revision_id FROM user_wordbook_assignments WHERE student_id = ?2))
+      AND (owner_id = ?2 OR revision_id IN (SELECT revision_id FROM user_wordbook_assignments WHERE student_id = ?2)
+           -- A dictation can put an entry on the weak list of a student who was never given its book.
+           OR user_entry_id IN (SELECT user_entry_id FROM dictation_paper_items JOIN dictation_assessments USING (paper_id)
+                                WHERE student_id = ?2))
     GROUP BY user_entry_id)",
                       {arguments.uuids("p_entry_ids", kEntriesPerRead), call.caller.id});
 }

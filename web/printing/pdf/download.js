@@ -85,6 +85,7 @@ function addFonts(target, fonts) {
 function draw(renderer, { element, top, height, leftOut }, fonts) {
   return renderer(element, {
     y: top,
+    width: element.offsetWidth,
     height,
     scale: SCALE,
     backgroundColor: '#fff',

@@ -1,0 +1,14 @@
+#include "services/dictation/dictation.hpp"
+
+#include "services/dictation/papers.hpp"
+
+namespace lumaquill::services {
+
+void register_dictation(Registry& registry) {
+  dictation::register_papers(registry);
+  dictation::register_assignments(registry);
+  dictation::register_assessments(registry);
+  dictation::register_answer_page(registry);
+}
+
+}  // namespace lumaquill::services
