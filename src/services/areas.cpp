@@ -4,6 +4,7 @@
 #include "services/ai/ai.hpp"
 #include "services/auth/auth.hpp"
 #include "services/dictation/dictation.hpp"
+#include "services/coaching/coaching.hpp"
 #include "services/dictionary/dictionary.hpp"
 #include "services/learning/learning.hpp"
 #include "services/lexicon/lexicon.hpp"
@@ -26,6 +27,7 @@ Registry all_areas() {
   register_auth(registry);
   register_book_review(registry);
   register_dictation(registry);
+  register_coaching(registry);
   register_dictionary_search(registry);
   register_lexicon(registry);
   register_library(registry);

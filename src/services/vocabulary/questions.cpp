@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "services/core/refusal.hpp"
+#include "services/lexicon/meanings.hpp"
 #include "support/text.hpp"
 
 namespace lumaquill::services::vocabulary {
@@ -22,8 +23,6 @@ constexpr std::array kOptionIds = {"a", "b", "c", "d"};
 constexpr std::size_t kGroupWords = 6;
 constexpr std::size_t kGroupTargets = 3;
 constexpr int kShufflePrime = 1'000'003;
-/// Meanings may share these without being alike.
-constexpr std::u32string_view kFillerCharacters = U"的地得使";
 
 struct Word {
   std::string lemma;
@@ -32,7 +31,7 @@ struct Word {
   /// The main senses, as an option shows them.
   std::string gloss;
   /// Every sense, to tell whether another word's gloss would be right too.
-  std::u32string meanings;
+  std::string meanings;
 };
 
 struct Window {
@@ -47,7 +46,7 @@ Word word_of(const Json& row) {
           .rank = row["frequency_rank"],
           .part_of_speech = row["part_of_speech"],
           .gloss = fmt::to_string(fmt::join(senses, "；")),
-          .meanings = to_code_points(row["meanings"].get<std::string>())};
+          .meanings = row["meanings"]};
 }
 
 /// Plain content words in a random order. A meaning that quotes English could give its word away.
@@ -74,22 +73,13 @@ std::vector<Word> draw_words(Database& db, const Pool& pool, Window window, cons
   return words;
 }
 
-/// Errs on the safe side: one Chinese character in common is enough.
-bool may_mean_the_same(const Word& left, const Word& right) {
-  return std::ranges::any_of(left.meanings, [&](char32_t character) {
-    const bool chinese = character >= U'一' && character <= U'鿿';
-    return chinese && kFillerCharacters.find(character) == std::u32string_view::npos &&
-           right.meanings.find(character) != std::u32string::npos;
-  });
-}
-
 /// `count` words of one part of speech that cannot be taken for each other, or none.
 std::vector<Word> distinct_words(const std::vector<Word>& candidates, std::size_t count) {
   for (const auto& first : candidates) {
     std::vector<Word> chosen = {first};
     for (const auto& other : candidates) {
       const auto clashes = [&](const Word& word) {
-        return word.lemma == other.lemma || may_mean_the_same(word, other);
+        return word.lemma == other.lemma || may_mean_the_same(word.meanings, other.meanings);
       };
       if (other.part_of_speech == first.part_of_speech && std::ranges::none_of(chosen, clashes))
         chosen.push_back(other);
