@@ -86,3 +86,5 @@ declare var LumaquillLearningStatsView: typeof import('./teaching/statistics/vie
 declare var LumaquillLearningStatsData: typeof import('./teaching/statistics/data.js');
 declare var LumaquillPeopleController: typeof import('./teaching/people/controller.js');
 declare var LumaquillTeacherContent: typeof import('./teaching/content/teacher-content.js');
+declare var LumaquillWordCoaching: typeof import('./coaching/model.js');
+declare var LumaquillWordCoachingController: typeof import('./coaching/controller.js');

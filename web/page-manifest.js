@@ -16,6 +16,7 @@ export const STYLESHEETS = [
   { name: 'audio-training.css', source: 'practice/audio/audio-training.css' },
   { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
   { name: 'common-appendices.css', source: 'reference/common-appendices.css' },
+  { name: 'word-coaching.css', source: 'coaching/word-coaching.css' },
 ];
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
@@ -188,6 +189,8 @@ export const SCRIPTS = [
   script('common-appendices.js', 'reference/common-appendices.js', 'LumaquillCommonAppendices'),
   script('book-source-materials.js', 'reference/book-source-materials.js', 'LumaquillBookSourceMaterials'),
   script('item-study-view.js', 'study/detail/view.js', 'LumaquillItemStudyView'),
+  script('word-coaching.js', 'coaching/model.js', 'LumaquillWordCoaching'),
+  script('word-coaching-controller.js', 'coaching/controller.js', 'LumaquillWordCoachingController'),
 
   // Assistant
   script('ai-assistant-tools.js', 'assistant/tools/index.js', 'LumaquillAssistantTools'),

@@ -5,6 +5,7 @@ import { installAssistant } from '../assistant/area.js';
 import { installRelaySettings } from '../ai/settings/area.js';
 import { installStories } from '../ai/stories/area.js';
 import { installLibrary } from '../backend/area.js';
+import { installCoaching } from '../coaching/area.js';
 import { installConfusionLibrary, installCourses } from '../courses/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
@@ -54,4 +55,5 @@ export const AREAS = [
   installFavoritePractice,
   installAssistant,
   installTeaching,
+  installCoaching,
 ];

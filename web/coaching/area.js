@@ -6,12 +6,23 @@ import { createSurfaces } from './surfaces.js';
 
 /** @param {App} app */
 export function installCoaching(app) {
-  const { root, cloud, fence, getState, saveState, getOwnerId, getProfile, getSessionIdentity, render, toast } = app;
+  const {
+    root,
+    cloud,
+    fence,
+    getState,
+    saveState,
+    getOwnerId,
+    getProfile,
+    getSessionIdentity,
+    render,
+    toast,
+  } = app;
   /** @type {CoachingJoins} */
   const joins = {};
   const surfaces = createSurfaces(app, joins);
   const controller = LumaquillWordCoachingController.create({
-    ...{ root, cloud, fence, getState, saveState, getOwnerId, getProfile, getSessionIdentity, render, toast },
+     root, cloud, fence, getState, saveState, getOwnerId, getProfile, getSessionIdentity, render, toast,
     createModel: LumaquillWordCoaching.create,
     engine: LumaquillLearningEngine,
     surfaces,
@@ -50,6 +61,8 @@ export function installCoaching(app) {
   app.itemStudyJoins.senseMarkup = () => (surfaces.studyView() ? meaningChips : undefined);
   click.add(
     'coaching',
-    delegate({ '[data-coaching-meaning]': ({ dataset }) => app.lookup.open(dataset.coachingMeaning, { quiet: true }) }),
+    delegate({
+      '[data-coaching-meaning]': ({ dataset }) => app.lookup.open(dataset.coachingMeaning, { quiet: true }),
+    }),
   );
 }

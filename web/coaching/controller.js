@@ -58,7 +58,12 @@ export function create(options) {
   function beginVisit() {
     const isSameTeacher = reads.roleFence();
     /** @type {Visit} */
-    const begun = { isCurrent: () => visit === begun && isSameTeacher(), overview: storedOverview(), error: '', model: null };
+    const begun = {
+      isCurrent: () => visit === begun && isSameTeacher(),
+      overview: storedOverview(),
+      error: '',
+      model: null,
+    };
     refreshOverview(begun);
     return begun;
   }
@@ -91,7 +96,7 @@ export function create(options) {
   function createModel({ isCurrent }, overview) {
     const { engine, joins, toast } = options;
     return options.createModel({
-      ...{ root, engine, joins, toast, surfaces, reads, send, repaint, isCurrent, overview },
+       root, engine, joins, toast, surfaces, reads, send, repaint, isCurrent, overview,
       stored: storedChoice(),
       store: (choice) => store({ wordCoachingSelection: { ...choice, ownerId: getOwnerId() } }),
     });
@@ -160,8 +165,15 @@ function isUsable(overview) {
 
 /** @param {Visit} visit */
 function unusableMarkup({ overview, error }) {
-  const retry = button('重新读取', { variant: error ? 'primary' : 'secondary', action: 'retry-word-coaching' });
+  const retry = button('重新读取', {
+    variant: error ? 'primary' : 'secondary',
+    action: 'retry-word-coaching',
+  });
   if (error) return html`<div class="coaching-error">${errorState(error, { actions: retry })}</div>`;
   if (!overview) return loadingState('正在读取单词带背…');
-  return emptyState('暂无可带背的学生或词书', { icon: 'graduate', text: '学生接受你的邀请后，就会出现在这里。', actions: retry });
+  return emptyState('暂无可带背的学生或词书', {
+    icon: 'graduate',
+    text: '学生接受你的邀请后，就会出现在这里。',
+    actions: retry,
+  });
 }

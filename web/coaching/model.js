@@ -72,7 +72,14 @@ export function create(options) {
       noteStep?.(next);
       showStep();
     };
-    const view = createRun({ subject, context, send: sendStep, operations, onStep, onExit: operations.clearError });
+    const view = createRun({
+      subject,
+      context,
+      send: sendStep,
+      operations,
+      onStep,
+      onExit: operations.clearError,
+    });
     const showStep = surfaces.openStudy(view);
   }
 
@@ -96,7 +103,9 @@ export function create(options) {
     const subject = subjectOf(selection);
     /** @type {CoachingQuickView['setMaster']} */
     const setMaster = (wordId, mastered) =>
-      operations.run(async () => selection.noteMarks(await send('master', masterRequest(subject, wordId, mastered))));
+      operations.run(async () =>
+        selection.noteMarks(await send('master', masterRequest(subject, wordId, mastered))),
+      );
     surfaces.openQuick({ ...subject, facts: selection.facts, setMaster });
   }
 
@@ -131,7 +140,8 @@ export function create(options) {
       start,
       paper: markLearned,
       quick: openQuick,
-      print: (selection) => surfaces.openExport({ ...subjectOf(selection), items: selection.selectedItems() }),
+      print: (selection) =>
+        surfaces.openExport({ ...subjectOf(selection), items: selection.selectedItems() }),
     },
   });
   setup.load();

@@ -27,7 +27,10 @@ export function createReads({ cloud, fence, getProfile, getSessionIdentity }) {
   async function call(action, data) {
     const isCurrent = roleFence();
     // The services may run in another time zone, and the study day is the one that holds here.
-    const result = await cloud.wordCoaching(action, { ...data, utcOffsetMinutes: -new Date().getTimezoneOffset() });
+    const result = await cloud.wordCoaching(action, {
+      ...data,
+      utcOffsetMinutes: -new Date().getTimezoneOffset(),
+    });
     if (!isCurrent()) throw new Error('账号已切换，请重新进入');
     return result;
   }

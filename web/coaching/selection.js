@@ -70,7 +70,8 @@ export function createSelection({ items, facts, unfinished, amount, excluding })
      * @param {string} wordId
      * @param {boolean} ticked
      */
-    tick: (wordId, ticked) => select(ticked ? [...selected, wordId] : [...selected].filter((id) => id !== wordId)),
+    tick: (wordId, ticked) =>
+      select(ticked ? [...selected, wordId] : [...selected].filter((id) => id !== wordId)),
 
     /** @param {string[]} wordIds picked for another student; those that are excluded for this one are left out */
     carryOver: (wordIds) => select(wordIds.filter(remains)),

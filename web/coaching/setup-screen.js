@@ -22,7 +22,8 @@ export function createSetupScreen({ root, changed, commands, selectionCommands, 
    * @param {(selection: Selection, control: Control) => unknown} act
    * @returns {(control: Control) => unknown}
    */
-  const onSelection = (act) => (control) => setup.selection && !operations.isBusy() && act(setup.selection, control);
+  const onSelection = (act) => (control) =>
+    setup.selection && !operations.isBusy() && act(setup.selection, control);
 
   /** @param {Selection} selection */
   function showChoice(selection) {
@@ -85,7 +86,9 @@ export function createSetupScreen({ root, changed, commands, selectionCommands, 
       '[data-coaching-word]': onSelection(tick),
     }),
     handleInput: delegate({
-      [AMOUNT_FIELD]: onSelection((selection, /** @type {HTMLInputElement} */ { value }) => selectAmount(selection, value)),
+      [AMOUNT_FIELD]: onSelection((selection, /** @type {HTMLInputElement} */ { value }) =>
+        selectAmount(selection, value),
+      ),
     }),
     handleSubmit: delegate({ '.coaching-form': onSelection((selection) => selectAmount(selection)) }),
   };

@@ -127,7 +127,9 @@ export function wordsMarkup({ selection, loadError }) {
  */
 function wordRow(item, checked, facts) {
   const id = item.contentId;
-  const status = facts.isMastered(id) ? badge('已掌握', 'success') : facts.isStudied(id) && badge('已学', 'brand');
+  const status = facts.isMastered(id)
+    ? badge('已掌握', 'success')
+    : facts.isStudied(id) && badge('已学', 'brand');
   return html`<li><label class="coaching-word">
     ${checkbox({ checked, attrs: { 'data-coaching-word': id } })}
     <strong lang="en">${item.word}</strong>

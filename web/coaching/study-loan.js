@@ -77,7 +77,9 @@ function completion({ student, group, context }) {
   const count = context.items.length;
   return completionCard({
     title: '本次带背完成',
-    lines: [group ? `小班课 · ${count} 词，演示不写入学习记录` : `${student.name} · ${count} 词，学习记录已保存`],
+    lines: [
+      group ? `小班课 · ${count} 词，演示不写入学习记录` : `${student.name} · ${count} 词，学习记录已保存`,
+    ],
     actions: button('返回带背', { variant: 'primary', size: 'large', action: 'exit-study' }),
   });
 }

@@ -90,7 +90,12 @@ interface CoachingJoins {
 }
 
 interface UiState {
-  wordCoachingSelection?: { ownerId: string; studentId: string; bookId: string; amount: number | null } | null;
+  wordCoachingSelection?: {
+    ownerId: string;
+    studentId: string;
+    bookId: string;
+    amount: number | null;
+  } | null;
   wordCoachingCatalog?: { ownerId: string; role: string; data: CoachingOverview } | null;
 }
 

@@ -15,17 +15,25 @@ Calendar Calendar::local(Time now) {
   return Calendar(duration_cast<minutes>(seconds(parts.tm_gmtoff)));
 }
 
-sys_days Calendar::date(Time time) const { return floor<days>(time + utc_offset_); }
+sys_days Calendar::date(Time time) const {
+  return floor<days>(time + utc_offset_);
+}
 
-sys_days Calendar::study_day(Time time) const { return date(time - kStudyDayStart); }
+sys_days Calendar::study_day(Time time) const {
+  return date(time - kStudyDayStart);
+}
 
 std::string Calendar::study_day_key(Time time) const {
   const auto text = to_iso(study_day(time));
   return text.substr(0, text.find('T'));
 }
 
-Time Calendar::study_day_start(Time time) const { return study_day(time) + kStudyDayStart - utc_offset_; }
+Time Calendar::study_day_start(Time time) const {
+  return study_day(time) + kStudyDayStart - utc_offset_;
+}
 
-Time Calendar::next_study_day_start(Time time) const { return study_day_start(time) + days(1); }
+Time Calendar::next_study_day_start(Time time) const {
+  return study_day_start(time) + days(1);
+}
 
 }  // namespace lumaquill::services::coaching

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "services/classroom/classroom.hpp"
 #include "services/coaching/session.hpp"
 #include "services/core/failures.hpp"
 #include "support/crypto.hpp"
@@ -48,7 +49,9 @@ WordIds words_in(const Fields& data, const StudentRecords& records) {
   return word_ids;
 }
 
-Refusal id_reused() { return {409, "OPERATION_CONFLICT", "该操作编号已用于其他内容，请重新操作"}; }
+Refusal id_reused() {
+  return {409, "OPERATION_CONFLICT", "该操作编号已用于其他内容，请重新操作"};
+}
 
 /// False when this operation was carried out before.
 bool is_first_time(Call& call, const Fields& data, const StudentRecords& records, const Json& what) {
@@ -59,8 +62,9 @@ bool is_first_time(Call& call, const Fields& data, const StudentRecords& records
       {call.caller.id, operation_id});
   if (known == digest) return false;
   if (!known.is_null()) throw id_reused();
-  call.db.execute("INSERT INTO coaching_operations (teacher_id, operation_id, request_sha256) VALUES (?1, ?2, ?3)",
-                  {call.caller.id, operation_id, digest});
+  call.db.execute(
+      "INSERT INTO coaching_operations (teacher_id, operation_id, request_sha256) VALUES (?1, ?2, ?3)",
+      {call.caller.id, operation_id, digest});
   return true;
 }
 
@@ -81,7 +85,9 @@ Json book(Call& call, const Fields& data) {
           {"active", Session::unfinished(call, records)}};
 }
 
-Json get(Call& call, const Fields& data) { return session_in(call, data).context(); }
+Json get(Call& call, const Fields& data) {
+  return session_in(call, data).context();
+}
 
 Json prepare(Call& call, const Fields& data) {
   const auto id = data.uuid("id");
@@ -141,8 +147,10 @@ struct Action {
 };
 
 const std::map<std::string, Action> kActions = {
-    {"overview", {overview}}, {"book", {book}},       {"get", {get}},       {"prepare", {prepare}}, {"answer", {answer}},
-    {"detail", {detail}},     {"advance", {move_on}}, {"master", {master}}, {"paper", {paper}},
+    {"overview", {overview}}, {"book", {book}},     {"get", {get}},
+    {"prepare", {prepare}},   {"answer", {answer}}, {"detail", {detail}},
+    {"advance", {move_on}},   {"master", {master}}, {"paper", {paper}},
+{"classroom", {.run = classroom_action, .open_to_students = true}},
 };
 
 Response run_action(Call& call, const Fields&) {
@@ -150,11 +158,13 @@ Response run_action(Call& call, const Fields&) {
   const Fields fields(body);
   const auto action = kActions.find(fields.text("action", kActionCharacters));
   if (action == kActions.end()) throw bad_request("未知的带背操作");
-  if (!call.caller.teaches() && !action->second.open_to_students) throw forbidden("仅教师和管理员可使用单词带背");
+  if (!call.caller.teaches() && !action->second.open_to_students)
+    throw forbidden("仅教师和管理员可使用单词带背");
 
   const Json no_data = Json::object();
   try {
-    return json_response(action->second.run(call, fields.has("data") ? fields.object("data") : Fields(no_data)));
+    return json_response(
+        action->second.run(call, fields.has("data") ? fields.object("data") : Fields(no_data)));
   } catch (const OutOfStep& refusal) {
     return failure_response(refusal, nullptr);
   }

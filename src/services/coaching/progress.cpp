@@ -47,9 +47,15 @@ double number_up_to(const Json& value, double max) {
   return value.is_number() ? std::clamp(value.get<double>(), 0.0, max) : 0;
 }
 
-void read(const Json& value, bool& flag) { flag = value == true; }
-void read(const Json& value, double& score) { score = number_up_to(value, kMaxCount); }
-void read(const Json& value, int& count) { count = static_cast<int>(number_up_to(value, kMaxCount)); }
+void read(const Json& value, bool& flag) {
+  flag = value == true;
+}
+void read(const Json& value, double& score) {
+  score = number_up_to(value, kMaxCount);
+}
+void read(const Json& value, int& count) {
+  count = static_cast<int>(number_up_to(value, kMaxCount));
+}
 
 void read(const Json& value, std::optional<std::string>& text) {
   if (value.is_string()) text = value.get<std::string>();
@@ -61,9 +67,13 @@ void read(const Json& value, std::optional<Time>& time) {
   if (milliseconds > 0) time = Time(std::chrono::milliseconds(milliseconds));
 }
 
-Json written(const auto& value, Form) { return value; }
+Json written(const auto& value, Form) {
+  return value;
+}
 
-Json written(const std::optional<std::string>& text, Form) { return text ? Json(*text) : Json(); }
+Json written(const std::optional<std::string>& text, Form) {
+  return text ? Json(*text) : Json();
+}
 
 Json written(const std::optional<Time>& time, Form form) {
   if (!time) return nullptr;
@@ -105,7 +115,9 @@ Stage Progress::stage() const {
   return review_stage >= kMasteredStage && last_result != "wrong" ? Stage::mastered : Stage::consolidating;
 }
 
-Progress progress_from_row(const Json& row) { return parse(row, Form::row); }
+Progress progress_from_row(const Json& row) {
+  return parse(row, Form::row);
+}
 
 Json to_row(const Progress& progress) {
   auto row = spell(progress, Form::row);
@@ -113,8 +125,12 @@ Json to_row(const Progress& progress) {
   return row;
 }
 
-Progress progress_from_record(const Json& record) { return parse(record, Form::record); }
+Progress progress_from_record(const Json& record) {
+  return parse(record, Form::record);
+}
 
-Json to_record(const Progress& progress) { return spell(progress, Form::record); }
+Json to_record(const Progress& progress) {
+  return spell(progress, Form::record);
+}
 
 }  // namespace lumaquill::services::coaching

@@ -63,7 +63,9 @@ Json option_for(const Json& word, const Plan& plan) {
 
 }  // namespace
 
-int random_between(int min, int max) { return min + static_cast<int>(randombytes_uniform(max - min + 1)); }
+int random_between(int min, int max) {
+  return min + static_cast<int>(randombytes_uniform(max - min + 1));
+}
 
 Json make_question(Database& db, const std::string& book_id, const QueueItem& item) {
   const auto words = choose_words(db, book_id, item.word_id);

@@ -17,16 +17,23 @@ Json identities_of(const std::vector<std::string>& word_ids) {
 
 std::vector<std::string> word_ids_of(const Json& identities) {
   std::vector<std::string> ids;
-  for (const auto& identity : identities) ids.push_back(identity.get<std::string>().substr(kIdentityPrefix.size()));
+  for (const auto& identity : identities)
+    ids.push_back(identity.get<std::string>().substr(kIdentityPrefix.size()));
   return ids;
 }
 
-Json null_for_zero(int number) { return number ? Json(number) : Json(); }
-int zero_for_null(const Json& number) { return number.is_null() ? 0 : number.get<int>(); }
+Json null_for_zero(int number) {
+  return number ? Json(number) : Json();
+}
+int zero_for_null(const Json& number) {
+  return number.is_null() ? 0 : number.get<int>();
+}
 
 }  // namespace
 
-const QueueItem* Queue::current() const { return cursor < items.size() ? &items[cursor] : nullptr; }
+const QueueItem* Queue::current() const {
+  return cursor < items.size() ? &items[cursor] : nullptr;
+}
 
 void Queue::insert_later(QueueItem item, int gap) {
   const auto position = std::min(items.size(), cursor + 1 + gap);
@@ -42,7 +49,9 @@ void Queue::advance() {
   cursor += 1;
 }
 
-QueueItem queue_item(const std::string& word_id, const Plan& plan) { return {random_uuid(), word_id, plan}; }
+QueueItem queue_item(const std::string& word_id, const Plan& plan) {
+  return {random_uuid(), word_id, plan};
+}
 
 void to_json(Json& json, const Queue& queue) {
   Json items = Json::array();

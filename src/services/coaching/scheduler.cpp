@@ -39,7 +39,9 @@ FollowUp relearn(Progress& progress, Mode mode, int step, Gap gap) {
 
 }  // namespace
 
-bool Plan::asks_meaning() const { return mode == Mode::initial ? pass < kPasses : relearn_step == 1; }
+bool Plan::asks_meaning() const {
+  return mode == Mode::initial ? pass < kPasses : relearn_step == 1;
+}
 
 Plan Scheduler::first_question(const Progress& progress) const {
   if (const int pass = progress.next_pass()) return {.pass = pass};
@@ -80,7 +82,8 @@ void Scheduler::weigh(Progress& progress, const Plan& plan, bool correct) const 
     progress.last_weak_reason = forgotten ? "巩固后遗忘" : repeated ? "短期重复答错" : "客观题答错";
   }
   progress.last_weak_event = now_;
-  if (before < kWeaknessThreshold && progress.weakness_score >= kWeaknessThreshold) progress.weak_entered = now_;
+  if (before < kWeaknessThreshold && progress.weakness_score >= kWeaknessThreshold)
+    progress.weak_entered = now_;
 }
 
 void Scheduler::tally(Progress& progress, const Plan& plan, bool correct) const {

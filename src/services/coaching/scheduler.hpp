@@ -44,7 +44,8 @@ class Scheduler {
   [[nodiscard]] Plan first_question(const Progress& progress) const;
 
   /// Changes the progress, and says what to ask again in this session.
-  [[nodiscard]] std::optional<FollowUp> apply_answer(Progress& progress, const Plan& plan, bool correct) const;
+  [[nodiscard]] std::optional<FollowUp> apply_answer(Progress& progress, const Plan& plan,
+                                                     bool correct) const;
 
   /// Ends initial learning without asking the passes. False when it was over already.
   bool complete_initial_learning(Progress& progress) const;

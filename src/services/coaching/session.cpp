@@ -9,9 +9,11 @@ namespace lumaquill::services::coaching {
 namespace {
 
 Json stored_session(Call& call, const std::string& id) {
-  auto row = call.db.row("SELECT * FROM coaching_sessions WHERE id = ?1 AND teacher_id = ?2", {id, call.caller.id});
+  auto row =
+      call.db.row("SELECT * FROM coaching_sessions WHERE id = ?1 AND teacher_id = ?2", {id, call.caller.id});
   if (row.is_null()) throw not_found("带背记录不存在，请重新开始");
-  if (row["status"] == "replaced") throw Refusal(409, "SESSION_REPLACED", "本次带背已被新的带背取代，请返回重新进入");
+  if (row["status"] == "replaced")
+    throw Refusal(409, "SESSION_REPLACED", "本次带背已被新的带背取代，请返回重新进入");
   return row;
 }
 
@@ -20,7 +22,8 @@ std::map<std::string, Progress> askable(const StudentRecords& records, const Wor
   std::map<std::string, Progress> words;
   for (const auto& item : records.items(word_ids)) words.emplace(item["wordId"], Progress());
   for (const auto& row : records.progress_rows(word_ids)) {
-    if (const auto word = words.find(row["word_id"]); word != words.end()) word->second = progress_from_row(row);
+    if (const auto word = words.find(row["word_id"]); word != words.end())
+      word->second = progress_from_row(row);
   }
   for (const auto& word_id : records.mastered_among(word_ids)) words.erase(word_id);
   return words;
@@ -31,11 +34,14 @@ bool still_fits(const Plan& plan, const Progress& progress) {
   return plan.pass == progress.next_pass() && plan.relearn_step == progress.relearning_step;
 }
 
-bool has_open_step(const Progress& progress) { return progress.next_pass() || progress.relearning_step; }
+bool has_open_step(const Progress& progress) {
+  return progress.next_pass() || progress.relearning_step;
+}
 
 }  // namespace
 
-void Session::create(Call& call, const std::string& id, const StudentRecords& records, const WordIds& word_ids) {
+void Session::create(Call& call, const std::string& id, const StudentRecords& records,
+                     const WordIds& word_ids) {
   const auto words = askable(records, word_ids);
   Queue queue;
   for (const auto& word_id : word_ids) {
@@ -51,10 +57,11 @@ void Session::create(Call& call, const std::string& id, const StudentRecords& re
                   {call.caller.id, records.student_id(), records.book_id(), call.now_iso()});
   const Json state = {{"session", queue},    {"question", nullptr},   {"phase", "QUESTION"},
                       {"feedback", nullptr}, {"previousId", nullptr}, {"previousQuestionId", nullptr}};
-  call.db.execute(R"(
+  call.db.execute(
+      R"(
     INSERT INTO coaching_sessions (id, teacher_id, student_id, book_id, word_ids, status, state, created_at, updated_at)
     VALUES (?1, ?2, ?3, ?4, ?5, 'active', ?6, ?7, ?7))",
-                  {id, call.caller.id, records.student_id(), records.book_id(), word_ids, state, call.now_iso()});
+      {id, call.caller.id, records.student_id(), records.book_id(), word_ids, state, call.now_iso()});
 }
 
 Json Session::unfinished(Call& call, const StudentRecords& records) {
@@ -114,8 +121,9 @@ void Session::ask_if_needed() {
 void Session::save() {
   auto state = step_;
   state["session"] = queue_;
-  call_.db.execute("UPDATE coaching_sessions SET state = ?2, status = ?3, updated_at = ?4 WHERE id = ?1 AND state <> ?2",
-                   {id_, state, queue_.current() ? "active" : "finished", call_.now_iso()});
+  call_.db.execute(
+      "UPDATE coaching_sessions SET state = ?2, status = ?3, updated_at = ?4 WHERE id = ?1 AND state <> ?2",
+      {id_, state, queue_.current() ? "active" : "finished", call_.now_iso()});
 }
 
 Json Session::context() const {
@@ -172,7 +180,8 @@ void Session::advance(const std::string& question_id, const std::string& receipt
 }
 
 void Session::require_current(const std::string& question_id) const {
-  if (member(step_["question"], "id") != question_id) refuse("QUESTION_CHANGED", "题目已更新，请按当前题目继续");
+  if (member(step_["question"], "id") != question_id)
+    refuse("QUESTION_CHANGED", "题目已更新，请按当前题目继续");
 }
 
 void Session::require_answered() const {

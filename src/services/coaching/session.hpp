@@ -24,7 +24,8 @@ class Session {
   [[nodiscard]] static Session load(Call& call, const std::string& id, Calendar calendar);
 
   /// Stores a new one in place of the caller's unfinished one for this student and book.
-  static void create(Call& call, const std::string& id, const StudentRecords& records, const WordIds& word_ids);
+  static void create(Call& call, const std::string& id, const StudentRecords& records,
+                     const WordIds& word_ids);
 
   /// `{id, bookId, count}`, or null.
   [[nodiscard]] static Json unfinished(Call& call, const StudentRecords& records);
@@ -32,9 +33,11 @@ class Session {
   /// All that the page needs to show it.
   [[nodiscard]] Json context() const;
 
-  void answer(const std::string& question_id, const std::string& option_id, std::chrono::milliseconds elapsed);
+  void answer(const std::string& question_id, const std::string& option_id,
+              std::chrono::milliseconds elapsed);
   void show_detail(const std::string& question_id);
-  void advance(const std::string& question_id, const std::string& receipt_id, std::chrono::milliseconds elapsed);
+  void advance(const std::string& question_id, const std::string& receipt_id,
+               std::chrono::milliseconds elapsed);
 
  private:
   Session(Call& call, const Json& row, Calendar calendar);

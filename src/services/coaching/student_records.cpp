@@ -16,7 +16,9 @@ using namespace std::chrono;
 /// A card that was on show for longer was left standing.
 constexpr milliseconds kLongestStep = minutes(5);
 
-std::int64_t seconds_counted(milliseconds elapsed) { return round<seconds>(std::min(elapsed, kLongestStep)).count(); }
+std::int64_t seconds_counted(milliseconds elapsed) {
+  return round<seconds>(std::min(elapsed, kLongestStep)).count();
+}
 
 /// The later of two states wins, and the clock of the student's device may be ahead of this one.
 Time after(const Json& stored_time, Time now) {
@@ -40,7 +42,8 @@ StudentRecords::StudentRecords(Call& call, std::string student_id, std::string b
       book_id_(std::move(book_id)),
       calendar_(calendar),
       scheduler_(call.now, calendar) {
-  const bool is_student = call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role = 'student'", {student_id_});
+  const bool is_student =
+      call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role = 'student'", {student_id_});
   if (!is_student || !is_owner_or_supervisor(call, student_id_)) throw forbidden("只能带背已关联的学生");
   if (!call.db.exists("SELECT 1 FROM wordbooks WHERE id = ?1 AND is_active", {book_id_}))
     throw not_found("词书不存在或已下架");
@@ -82,7 +85,9 @@ WordIds StudentRecords::mastered_among(const WordIds& word_ids) const {
 }
 
 Json StudentRecords::facts(const WordIds& word_ids) const {
-  return {{"items", items(word_ids)}, {"progress", progress_rows(word_ids)}, {"masteredIds", mastered_among(word_ids)}};
+  return {{"items", items(word_ids)},
+          {"progress", progress_rows(word_ids)},
+          {"masteredIds", mastered_among(word_ids)}};
 }
 
 std::optional<FollowUp> StudentRecords::record_answer(const Plan& plan, const Answer& answer) {
@@ -104,7 +109,8 @@ std::optional<FollowUp> StudentRecords::record_answer(const Plan& plan, const An
 
 void StudentRecords::record_detail_viewed(const std::string& event_id) {
   call_.db.execute(
-      "UPDATE learning_events SET viewed_correct_detail = 1, updated_at = ?3 WHERE event_id = ?1 AND user_id = ?2",
+      "UPDATE learning_events SET viewed_correct_detail = 1, updated_at = ?3 WHERE event_id = ?1 AND user_id "
+      "= ?2",
       {event_id, student_id_, call_.now_iso()});
 }
 
@@ -202,8 +208,8 @@ void StudentRecords::write_answer_event(const Plan& plan, const Answer& answer, 
 
 void StudentRecords::write_mark(const std::string& word_id, bool mastered, const Json& previous_progress) {
   const auto entry = book_entry(word_id);
-  const auto marked_at = call_.db.value("SELECT updated_at FROM user_word_marks WHERE user_id = ?1 AND word_id = ?2",
-                                        {student_id_, word_id});
+  const auto marked_at = call_.db.value(
+      "SELECT updated_at FROM user_word_marks WHERE user_id = ?1 AND word_id = ?2", {student_id_, word_id});
   call_.db.execute(R"(
     INSERT INTO user_word_marks (user_id, word_id, is_mastered_override, previous_progress, updated_at,
                                  display_text, meaning_zh)

@@ -17,9 +17,12 @@ constexpr std::size_t kSensesShown = 4;
 /// Meanings may share these without being alike.
 constexpr std::u32string_view kFillerCharacters = U"的地得使";
 /// Each names one idea in words that have no character in common.
-constexpr std::array kSameIdeas = {"边界 边境 边疆 边陲 国界 国境 疆界", "开始 开端 起始 着手",
-                                   "结束 完成 终止 完毕",                "影响 作用",
-                                   "选择 挑选 选取",                     "疲惫 疲倦 劳累 耗尽 力尽 力竭"};
+constexpr std::array kSameIdeas = {"边界 边境 边疆 边陲 国界 国境 疆界",
+                                   "开始 开端 起始 着手",
+                                   "结束 完成 终止 完毕",
+                                   "影响 作用",
+                                   "选择 挑选 选取",
+                                   "疲惫 疲倦 劳累 耗尽 力尽 力竭"};
 
 bool names_idea(std::string_view meaning, const char* idea) {
   return std::ranges::any_of(split(idea, ' '),
@@ -28,7 +31,9 @@ bool names_idea(std::string_view meaning, const char* idea) {
 
 /// Splits at the separators outside brackets, so that "(指人,动物)成熟" stays one sense.
 std::vector<std::string> senses_in(std::string_view text) {
-  const auto is_one_of = [](char32_t character, std::u32string_view set) { return set.find(character) != set.npos; };
+  const auto is_one_of = [](char32_t character, std::u32string_view set) {
+    return set.find(character) != set.npos;
+  };
   std::vector<std::u32string> pieces(1);
   int depth = 0;
   for (const char32_t character : to_code_points(text)) {

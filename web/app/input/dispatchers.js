@@ -109,12 +109,12 @@ const INPUT_ORDER = /** @type {const} */ ([
   'common-appendices',
   'word-notes',
   'user-wordbooks',
+  'coaching',
   'quick-search',
 ]);
 
 const KEYDOWN_ORDER = /** @type {const} */ ([
   'study-order',
-  'coaching',
   'word-note-editor',
   'quick-page',
   'word-formation',

@@ -66,6 +66,7 @@ export function installItemStudy(app) {
     loadFacts,
     getCurrentItem: app.study.currentItem,
     getNotes: () => joins.notes,
+    getSenseMarkup: () => joins.senseMarkup?.(),
     rareMeanings: LumaquillRareMeanings,
     pronunciationMarkup: app.studyScreen.pronunciation,
     passesMarkup: app.studyScreen.passesMarkup,

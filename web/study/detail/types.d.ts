@@ -36,6 +36,8 @@ interface ItemFacts {
 
 /** What other areas add to the detail page. Each sets its own while it installs. */
 interface ItemStudyJoins {
+  /** How to draw the senses just now, when not as plain text. */
+  senseMarkup?(): import('../../ui/meanings.js').SenseMarkup | undefined;
   notes?: {
     markup(item: StudyItem): import('../../lib/html.js').Content;
     load(item: StudyItem): unknown;

@@ -22,6 +22,7 @@ import { collocationsOf } from './word-lists.js';
  * @property {(item: StudyItem) => ItemFacts} getFacts
  * @property {(item: StudyItem) => void} loadFacts
  * @property {() => ItemStudyJoins['notes']} getNotes
+ * @property {NonNullable<ItemStudyJoins['senseMarkup']>} getSenseMarkup
  * @property {Parameters<typeof shownMeaning>[2]} rareMeanings
  * @property {(item: StudyItem) => Content} pronunciationMarkup
  * @property {(item: StudyItem) => Content} passesMarkup
@@ -58,8 +59,9 @@ export function create(options) {
     const active =
       visible.find(({ key }) => key === getState().ui.itemStudyTabs[item.contentId]) ?? visible.at(0);
     const items = visible.map(({ key, label }) => ({ value: key, label }));
+    const meaning = shownMeaning(item, facts.detail, options.rareMeanings);
     const parts = {
-      '.item-study-core': meaningMarkup(shownMeaning(item, facts.detail, options.rareMeanings)),
+      '.item-study-core': meaningMarkup(meaning, undefined, options.getSenseMarkup()),
       '.item-study-examples': examplesMarkup(item, facts),
       '.item-study-tabs':
         active && tabs({ label: '词条资料', attribute: 'data-item-study-tab', items, current: active.key }),

@@ -47,7 +47,12 @@ export function createLoans(app) {
 
   app.studyTime.suspended.add(() => loan);
   app.studyDay.postponed.add(() => loan);
-  app.on.navigating.add(({ to }) => to !== 'study' && endLoan());
+  app.on.navigating.add(({ to }) => {
+    if (!loan || to === 'study') return;
+    // Back from there must lead to the borrower's page: by then `study` is the learner's own session again.
+    app.state.route = loan.borrower.route;
+    endLoan();
+  });
   app.on.storing.add(
     (draft) => loan && Object.assign(draft, { study: loan.own, route: loan.borrower.route }),
   );

@@ -1,7 +1,9 @@
 // Small readings of and changes to `state.study`.
 import { studyItemCacheKey } from '../../lib/items.js';
 
-/** @param {StudyState} study */
+/** @typedef {Pick<StudyState, 'session'>} WithSession */
+
+/** @param {WithSession} study */
 export function queueItemOf({ session }) {
   return session?.queue[session.cursor] ?? null;
 }
@@ -14,7 +16,7 @@ export function unansweredTail({ queue, cursor, pendingAdvance }) {
   return queue.slice(cursor + Number(pendingAdvance));
 }
 
-/** @param {StudyState} study */
+/** @param {WithSession} study */
 export function resetQuestion(study) {
   Object.assign(study, { phase: 'QUESTION', question: null, feedback: null, questionStartedAt: 0 });
 }
@@ -73,7 +75,7 @@ export function undoOf(item) {
 
 /**
  * Takes items out of a session as if they had never been planned.
- * @param {StudyState} study
+ * @param {WithSession} study
  * @param {(item: QueueItem) => boolean} unwanted
  * @param {{ dropAnswered?: boolean }} [options] by default the answered item on screen stays until the learner moves on
  */
