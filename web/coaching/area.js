@@ -22,14 +22,35 @@ export function installCoaching(app) {
   const joins = {};
   const surfaces = createSurfaces(app, joins);
   const controller = LumaquillWordCoachingController.create({
-     root, cloud, fence, getState, saveState, getOwnerId, getProfile, getSessionIdentity, render, toast,
+    root,
+    cloud,
+    fence,
+    getState,
+    saveState,
+    getOwnerId,
+    getProfile,
+    getSessionIdentity,
+    render,
+    toast,
     createModel: LumaquillWordCoaching.create,
     engine: LumaquillLearningEngine,
     surfaces,
     joins,
     recorded: () => {},
   });
-  app.coaching = { ...controller, joins, studyView: surfaces.studyView, exportView: surfaces.exportView };
+  app.coaching = { ...controller, joins, current, exportView: surfaces.exportView };
+
+  /** @type {App['coaching']['current']} */
+  function current() {
+    const [view, item] = [surfaces.studyView(), app.study.currentItem()];
+    if (!view || !item) return null;
+    return {
+      group: view.group,
+      studentId: view.student.id,
+      wordId: item.contentId,
+      phase: app.state.study.phase,
+    };
+  }
 
   /** Coaching lasts as long as one of its screens is on show, to someone who may coach. */
   function reconcile() {

@@ -96,7 +96,16 @@ export function create(options) {
   function createModel({ isCurrent }, overview) {
     const { engine, joins, toast } = options;
     return options.createModel({
-       root, engine, joins, toast, surfaces, reads, send, repaint, isCurrent, overview,
+      root,
+      engine,
+      joins,
+      toast,
+      surfaces,
+      reads,
+      send,
+      repaint,
+      isCurrent,
+      overview,
       stored: storedChoice(),
       store: (choice) => store({ wordCoachingSelection: { ...choice, ownerId: getOwnerId() } }),
     });

@@ -102,8 +102,8 @@ interface UiState {
 interface App {
   coaching: ReturnType<typeof LumaquillWordCoachingController.create> & {
     joins: CoachingJoins;
-    /** While the study screen shows a coaching session. */
-    studyView(): CoachingStudyView | null;
+    /** The card on the study screen, while that belongs to a coaching session. */
+    current(): { group: boolean; studentId: string; wordId: string; phase: StudyState['phase'] } | null;
     /** While the export page shows coached words. */
     exportView(): CoachingExportView | null;
   };

@@ -147,10 +147,11 @@ struct Action {
 };
 
 const std::map<std::string, Action> kActions = {
-    {"overview", {overview}}, {"book", {book}},     {"get", {get}},
-    {"prepare", {prepare}},   {"answer", {answer}}, {"detail", {detail}},
-    {"advance", {move_on}},   {"master", {master}}, {"paper", {paper}},
-{"classroom", {.run = classroom_action, .open_to_students = true}},
+    {"overview", {overview}}, {"book", {book}},
+    {"get", {get}},           {"prepare", {prepare}},
+    {"answer", {answer}},     {"detail", {detail}},
+    {"advance", {move_on}},   {"master", {master}},
+    {"paper", {paper}},       {"classroom", {.run = classroom_action, .open_to_students = true}},
 };
 
 Response run_action(Call& call, const Fields&) {

@@ -54,7 +54,9 @@ test('coaching resumes after a restart, and only the student has the progress', 
   const today = () => LumaquillApp.state.activity[LumaquillApp.processedStudyDay()];
   await waitUntil(async () => (await own.page.evaluate(today))?.totalActions === 7, 'the day to arrive');
   assert.equal((await own.page.evaluate(today)).newLearned, 2);
-  assert.ok(await own.page.evaluate((id) => LumaquillApp.state.marks.words[id].isMasteredOverride, interrupted.id));
+  assert.ok(
+    await own.page.evaluate((id) => LumaquillApp.state.marks.words[id].isMasteredOverride, interrupted.id),
+  );
 });
 
 test('marks go to the student, a lost reply is retried as one operation, and a class records nothing', async (t) => {
@@ -86,7 +88,10 @@ test('marks go to the student, a lost reply is retried as one operation, and a c
   assert.deepEqual(await ownersIn(app, 'user_word_progress'), Array(4).fill(student.id));
 
   await app.page.evaluate(() => {
-    const classroom = { groupActive: () => true, choose: (students, launch) => launch([...students, ...students]) };
+    const classroom = {
+      groupActive: () => true,
+      choose: (students, launch) => launch([...students, ...students]),
+    };
     LumaquillApp.coaching.joins.classroom = classroom;
     LumaquillApp.render();
   });

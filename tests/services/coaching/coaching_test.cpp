@@ -25,8 +25,11 @@ class CoachingTest : public ServicesTest {
   Json about(std::size_t count) {
     const auto operation = random_uuid();
     const Json word_ids(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(count));
-    return {{"id", operation}, {"operationId", operation}, {"studentId", id(owner)},
-            {"bookId", book},  {"wordIds", word_ids}};
+    return {{"id", operation},
+            {"operationId", operation},
+            {"studentId", id(owner)},
+            {"bookId", book},
+            {"wordIds", word_ids}};
   }
   Json mark(std::size_t index, bool mastered) {
     auto request = about(1);
@@ -52,7 +55,8 @@ class CoachingTest : public ServicesTest {
     return db().row("SELECT * FROM user_word_progress WHERE word_id = ?1", {words[index]});
   }
   Json day(const char* columns) {
-    return db().value(fmt::format(R"(SELECT json_array({}) AS "day:json" FROM study_daily ORDER BY study_date DESC)", columns));
+    return db().value(fmt::format(
+        R"(SELECT json_array({}) AS "day:json" FROM study_daily ORDER BY study_date DESC)", columns));
   }
 
   std::string book = db().value("SELECT id FROM wordbooks WHERE code = 'zhongkao'");
@@ -64,7 +68,8 @@ class CoachingTest : public ServicesTest {
 TEST_F(CoachingTest, OnlyTheStudentsTeacherAndAnAdministratorCoach) {
   prepare(2);
   const std::set<Who> supervisors = {linked_teacher, admin};
-  const auto row = [&](const char* action, const Json& data, const std::set<Who>& allowed, const Json& reveals = "") {
+  const auto row = [&](const char* action, const Json& data, const std::set<Who>& allowed,
+                       const Json& reveals = "") {
     return AccessRow{"POST", kFunction, body(action, data), allowed, reveals};
   };
   auto of_oneself = about(1);
@@ -79,7 +84,8 @@ TEST_F(CoachingTest, OnlyTheStudentsTeacherAndAnAdministratorCoach) {
                         row("answer", at_question(), {linked_teacher}),
                         {"GET", "/rest/v1/coaching_sessions", nullptr, {}, context["id"]}});
   act("answer", at_question(false));
-  expect_access(*this, {row("detail", at_question(), {linked_teacher}), row("advance", at_question(), {linked_teacher})});
+  expect_access(*this, {row("detail", at_question(), {linked_teacher}),
+                        row("advance", at_question(), {linked_teacher})});
 
   sql("DELETE FROM teacher_student_assignments");
   EXPECT_EQ(act("advance", at_question()).status, 403);
@@ -89,14 +95,16 @@ TEST_F(CoachingTest, ASessionTeachesEveryPassAndCountsInTheStudentsDay) {
   prepare(3);
   answer_and_go_on(false);
   EXPECT_EQ(context["state"]["previousId"], words[0]);
-  EXPECT_EQ(act("book", about(1)).json["active"], Json({{"id", context["id"]}, {"bookId", book}, {"count", 3}}));
+  EXPECT_EQ(act("book", about(1)).json["active"],
+            Json({{"id", context["id"]}, {"bookId", book}, {"count", 3}}));
   while (!question().is_null()) answer_and_go_on();
 
   EXPECT_EQ(context["state"]["session"]["completedTaskItemIds"].size(), 3);
   EXPECT_EQ(act("book", about(1)).json["active"], nullptr);
   EXPECT_EQ(count("user_word_progress WHERE user_id = '{owner}' AND mastery_stage = 'consolidating'"), 3);
   EXPECT_EQ(count("learning_events WHERE user_id = '{owner}' AND mode = 'new'"), 10);
-  EXPECT_THAT(day("new_words, total_actions, correct_answers, wrong_answers, study_seconds"), ElementsAre(3, 10, 9, 1, 40));
+  EXPECT_THAT(day("new_words, total_actions, correct_answers, wrong_answers, study_seconds"),
+              ElementsAre(3, 10, 9, 1, 40));
   for (const auto* table : {"user_word_progress", "learning_events", "study_daily"})
     EXPECT_EQ(count(fmt::format("{} WHERE user_id <> '{{owner}}'", table)), 0);
 }
@@ -110,7 +118,8 @@ TEST_F(CoachingTest, WhatIsSentTwiceHappensOnce) {
   const auto answered = act("answer", at_question(false)).json;
   EXPECT_EQ(answered["state"]["phase"], "FEEDBACK");
   const auto& queue = answered["state"]["session"]["queue"];
-  const auto retry = std::find_if(queue.begin(), queue.end(), [](const Json& item) { return item["attempt"] == 2; });
+  const auto retry =
+      std::find_if(queue.begin(), queue.end(), [](const Json& item) { return item["attempt"] == 2; });
   EXPECT_THAT(retry - queue.begin() - 1, ::testing::AllOf(::testing::Ge(3), ::testing::Le(5)));
   EXPECT_EQ(act("answer", at_question(true)).json, answered);
 
@@ -144,7 +153,8 @@ TEST_F(CoachingTest, RefusesWhatDoesNotFit) {
       {"paper", recorded, 409},
       {"answer", with(at_question(), {{"optionId", random_uuid()}}), 400},
       {"erase", about(1), 400}};
-  for (const auto& [action, data, status] : cases) EXPECT_EQ(act(action, data).status, status) << action << data;
+  for (const auto& [action, data, status] : cases)
+    EXPECT_EQ(act(action, data).status, status) << action << data;
   EXPECT_EQ(count("learning_events"), 0);
 
   act("prepare", about(3));
@@ -207,8 +217,10 @@ TEST_F(CoachingTest, QuestionsHaveFourOptionsOfWhichOneIsRight) {
     ASSERT_EQ(made["options"].size(), 4) << made;
     for (const auto& option : made["options"]) {
       EXPECT_EQ(option["label"], option["word"]);
-      EXPECT_EQ(may_mean_the_same(option["meaningLabel"].get<std::string>(), made["prompt"].get<std::string>()),
-                option["wordId"] == word_id) << made;
+      EXPECT_EQ(
+          may_mean_the_same(option["meaningLabel"].get<std::string>(), made["prompt"].get<std::string>()),
+          option["wordId"] == word_id)
+          << made;
     }
   }
 }

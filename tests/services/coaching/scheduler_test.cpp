@@ -8,9 +8,13 @@
 namespace lumaquill::services::coaching {
 namespace {
 
-Json table() { return Json::parse(read_whole_file("tests/support/scheduler-cases.json").value()); }
+Json table() {
+  return Json::parse(read_whole_file("tests/support/scheduler-cases.json").value());
+}
 
-Time time_of(const Json& text) { return parse_iso(text.get<std::string>()).value(); }
+Time time_of(const Json& text) {
+  return parse_iso(text.get<std::string>()).value();
+}
 
 /// The table writes times as text, where a record has numbers.
 Json as_in_a_record(const Json& expected) {
@@ -41,16 +45,19 @@ TEST(CoachingScheduler, AgreesWithThePage) {
     } else {
       const auto& answer = row["answer"];
       const Plan plan = {answer["mode"], answer.value("passNumber", 0), answer.value("relearnStep", 0)};
-      EXPECT_EQ(described(scheduler.apply_answer(progress, plan, answer["correct"])), member(row, "followUp"));
+      EXPECT_EQ(described(scheduler.apply_answer(progress, plan, answer["correct"])),
+                member(row, "followUp"));
     }
     const auto record = to_record(progress_from_row(to_row(progress)));
-    for (const auto& [name, value] : row["after"].items()) EXPECT_EQ(record.at(name), as_in_a_record(value)) << name;
+    for (const auto& [name, value] : row["after"].items())
+      EXPECT_EQ(record.at(name), as_in_a_record(value)) << name;
   }
 }
 
 TEST(CoachingScheduler, LabelsOptionsAsThePageDoes) {
   const auto cases = table();
-  for (const auto& row : cases["labels"]) EXPECT_EQ(representative_meaning(row[0].get<std::string>()), row[1]);
+  for (const auto& row : cases["labels"])
+    EXPECT_EQ(representative_meaning(row[0].get<std::string>()), row[1]);
 }
 
 }  // namespace

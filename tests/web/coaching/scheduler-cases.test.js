@@ -5,7 +5,9 @@ import { test } from 'node:test';
 import * as engine from '../../../web/study/engine/index.js';
 import { queueItem } from '../../../web/study/engine/session.js';
 
-const table = JSON.parse(readFileSync(new URL('../../support/scheduler-cases.json', import.meta.url), 'utf8'));
+const table = JSON.parse(
+  readFileSync(new URL('../../support/scheduler-cases.json', import.meta.url), 'utf8'),
+);
 process.env.TZ = table.timeZone;
 
 const items = Array.from({ length: 20 }, (_, index) => ({ wordId: `word-${index}` }));
@@ -14,7 +16,14 @@ const MARKS = { paper: engine.completeInitialLearning, master: engine.manualMast
 function answer({ before, answer: { correct, ...plan } }, now, random) {
   const session = engine.createSession({ items });
   const item = queueItem(items[0], { ...plan, direction: plan.relearnStep === 1 ? 'en_to_zh' : undefined });
-  const result = engine.applyAnswer({ session, item, progress: before, firstAttemptCorrect: correct, now, random });
+  const result = engine.applyAnswer({
+    session,
+    item,
+    progress: before,
+    firstAttemptCorrect: correct,
+    now,
+    random,
+  });
   const gap = result.session.queue.slice(1).findIndex(({ wordId }) => wordId === item.wordId);
   return { progress: result.progress, gap, next: gap < 0 ? null : result.session.queue[gap + 1] };
 }
@@ -23,7 +32,12 @@ function followUpOf(row, now) {
   const [soonest, latest] = [0, 1].map((draw) => answer(row, now, () => draw));
   if (!soonest.next) return undefined;
   const { direction, attempt, passNumber, relearnStep } = soonest.next;
-  return { direction, attempt, gap: [soonest.gap, latest.gap], ...(passNumber ? { passNumber } : { relearnStep }) };
+  return {
+    direction,
+    attempt,
+    gap: [soonest.gap, latest.gap],
+    ...(passNumber ? { passNumber } : { relearnStep }),
+  };
 }
 
 for (const row of table.cases) {

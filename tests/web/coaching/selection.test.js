@@ -15,7 +15,11 @@ function select({ amount = '', excluding = true, unfinished = '' }) {
   return createSelection({ items, facts, amount, excluding, unfinished: context });
 }
 
-const picked = (selection) => selection.selectedItems().map(({ contentId }) => contentId).join('');
+const picked = (selection) =>
+  selection
+    .selectedItems()
+    .map(({ contentId }) => contentId)
+    .join('');
 
 test('what is selected when a book opens', () => {
   const cases = [
@@ -41,7 +45,10 @@ test('a changed selection no longer resumes, and its amount follows it', () => {
 });
 
 test('marked words leave the selection only while excluding', () => {
-  for (const [excluding, left] of [[true, 'de'], [false, 'abc']]) {
+  for (const [excluding, left] of [
+    [true, 'de'],
+    [false, 'abc'],
+  ]) {
     const selection = select({ amount: '3', excluding });
     selection.noteMarks({ items: itemsOf('b'), progress: [studied('b')], masteredIds: [] });
     assert.equal(picked(selection), left);
@@ -57,7 +64,12 @@ test('reads are shared, belong to one role, and ignore the session of another bo
       return { active: { id: 'session', bookId: 'another' } };
     },
   };
-  const reads = createReads({ cloud, fence: () => () => true, getProfile: () => profile, getSessionIdentity: () => 1 });
+  const reads = createReads({
+    cloud,
+    fence: () => () => true,
+    getProfile: () => profile,
+    getSessionIdentity: () => 1,
+  });
   const read = () => reads.bookData({ id: 'student' }, { id: 'book', metadata: {} });
 
   const [data] = await Promise.all([read(), read()]);
