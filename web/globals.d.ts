@@ -53,6 +53,9 @@ declare var LumaquillReaderChapters: typeof import('./articles/books/chapter-tit
 declare var LumaquillReaderBooks: typeof import('./articles/books/books.js');
 declare var LumaquillArticleReader: typeof import('./articles/reader/reader.js');
 declare var LumaquillArticleLibraryUI: typeof import('./articles/pages/controller.js');
+declare var LumaquillArticleBridge: typeof import('./external-tools/bridge/bridge.js');
+declare var LumaquillExternalTools: typeof import('./external-tools/local/controller.js');
+declare var LumaquillRemoteTools: typeof import('./external-tools/remote/controller.js');
 declare var LumaquillSearchPack: typeof import('./dictionary/search/search-pack.js');
 declare var LumaquillDictionarySearch: typeof import('./dictionary/search/dictionary-search.js');
 declare var LumaquillDictionaryResultController: typeof import('./dictionary/search/result-controller.js');

@@ -11,6 +11,7 @@
 #include "services/library/library.hpp"
 #include "services/practice/practice.hpp"
 #include "services/reading/reading.hpp"
+#include "services/remote_tools/remote_tools.hpp"
 #include "services/storage/storage.hpp"
 #include "services/teaching/teaching.hpp"
 #include "services/updates/updates.hpp"
@@ -39,6 +40,8 @@ Registry all_areas() {
   register_updates(registry);
   register_vocabulary(registry);
   register_wordbooks(registry);
+  // Its tools call the handlers of the areas above.
+  register_remote_tools(registry);
   return registry;
 }
 

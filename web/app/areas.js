@@ -10,6 +10,7 @@ import { installConfusionLibrary, installCourses } from '../courses/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
 import { installLookup } from '../dictionary/lookup/area.js';
+import { installExternalTools } from '../external-tools/area.js';
 import { installFavorites } from '../favorites/area.js';
 import { installFeedback } from '../feedback/area.js';
 import { installHome } from '../home/area.js';
@@ -49,6 +50,7 @@ export const AREAS = [
   installFavorites,
   installArticles,
   installStories,
+  installExternalTools,
   installFeedback,
   installAudioTraining,
   installBookReview,
