@@ -36,7 +36,11 @@ export function installCoaching(app) {
     engine: LumaquillLearningEngine,
     surfaces,
     joins,
-    recorded: () => {},
+    recorded(studentId) {
+      app.studentDetail.invalidate(studentId);
+      app.reports.clear(studentId);
+      app.people.clear();
+    },
   });
   app.coaching = { ...controller, joins, current, exportView: surfaces.exportView };
 
@@ -69,7 +73,7 @@ export function installCoaching(app) {
   app.on.beforeRender.add(reconcile);
   app.on.accountReset.add(() => controller.reset({ clearCache: true }));
   app.on.preload.add(controller.preload);
-  app.on.signedIn.add(() => controller.preload().catch(warn('Word coaching preload failed')));
+  app.on.profileStored.add(() => controller.preload().catch(warn('Word coaching preload failed')));
   app.navigation.back.add('coaching', controller.handleBack);
 
   const { click, change, input, submit } = app.dispatch;

@@ -130,7 +130,7 @@ export function create(options) {
 
   /** @returns {Promise<void>} */
   async function preload() {
-    if (!canManageTeacherContent(getProfile())) return;
+    if (visit || !canManageTeacherContent(getProfile())) return;
     const overview = await readOverview();
     if (!isUsable(overview)) return;
     const { student, book } = chosenIn(overview, storedChoice());

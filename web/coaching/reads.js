@@ -1,4 +1,5 @@
 import { shared } from '../lib/async.js';
+import { createCachedReads } from '../lib/cached-reads.js';
 import { studyItemsFromRows } from '../study/library/rows.js';
 
 /** @typedef {ReturnType<typeof createReads>} Reads */
@@ -10,8 +11,10 @@ const FRESH_MS = 30_000;
  * @param {Pick<App, 'cloud' | 'fence' | 'getProfile' | 'getSessionIdentity'>} options
  */
 export function createReads({ cloud, fence, getProfile, getSessionIdentity }) {
-  /** @type {Map<string, { at: number, answer: Promise<any> }>} */
-  const recent = new Map();
+  /** @type {ReturnType<typeof createCachedReads<any>>} */
+  const recent = createCachedReads({
+    getActor: () => JSON.stringify([getSessionIdentity(), getProfile()?.role]),
+  });
   /** @type {Map<string, StudyItem[]>} */
   const books = new Map();
   /** @type {Map<string, Promise<StudyItem[]>>} */
@@ -36,18 +39,11 @@ export function createReads({ cloud, fence, getProfile, getSessionIdentity }) {
   }
 
   /** @type {CoachingSend} */
-  function read(action, data) {
-    const key = JSON.stringify([action, data, getSessionIdentity(), getProfile()?.role]);
-    const known = recent.get(key);
-    if (known && Date.now() - known.at < FRESH_MS) return known.answer;
-    const entry = { at: Date.now(), answer: call(action, data) };
-    recent.set(key, entry);
-    entry.answer.catch(() => recent.get(key) === entry && recent.delete(key));
-    return entry.answer;
-  }
+  const read = (action, data) =>
+    recent.load(JSON.stringify([action, data]), FRESH_MS, () => call(action, data));
 
   /** @type {CoachingSend} Also after a failure: the server may have done it, and only its reply was lost. */
-  const send = (action, data) => call(action, data).finally(() => recent.clear());
+  const send = (action, data) => call(action, data).finally(() => recent.invalidate());
 
   /** @param {CoachingBook} book */
   async function itemsOf(book) {
@@ -88,9 +84,9 @@ export function createReads({ cloud, fence, getProfile, getSessionIdentity }) {
       const [items, records] = await Promise.all([itemsOf(book), recordsOf(student, book)]);
       return { items, ...records };
     },
-    forgetAnswers: () => recent.clear(),
+    forgetAnswers: () => recent.invalidate(),
     clear() {
-      recent.clear();
+      recent.reset();
       books.clear();
     },
   };

@@ -1,6 +1,6 @@
 import { officialBookDisplayName } from '../lib/book-names.js';
 import { html } from '../lib/html.js';
-import { meaningLines } from '../lib/meanings.js';
+import { representativeMeaning } from '../lib/meanings.js';
 import {
   badge,
   button,
@@ -133,6 +133,6 @@ function wordRow(item, checked, facts) {
   return html`<li><label class="coaching-word">
     ${checkbox({ checked, attrs: { 'data-coaching-word': id } })}
     <strong lang="en">${item.word}</strong>
-    <span class="truncate muted">${meaningLines(item).join(' ')}</span>${status}
+    <span class="truncate muted">${representativeMeaning(item)}</span>${status}
   </label></li>`;
 }

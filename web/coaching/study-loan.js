@@ -74,7 +74,7 @@ function poolOf({ items, book, context }) {
 
 /** @param {CoachingStudyView} view */
 function completion({ student, group, context }) {
-  const count = context.items.length;
+  const count = context.state.session.taskItemIds.length;
   return completionCard({
     title: '本次带背完成',
     lines: [

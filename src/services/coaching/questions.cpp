@@ -33,8 +33,8 @@ constexpr auto kTargetAndCandidates = R"(
       SELECT candidate_word_id FROM word_confusions WHERE word_id = ?2 AND NOT distractor_eligible)
     ORDER BY tier, random() LIMIT ?4)
   SELECT word_id, lemma, raw_meaning,
-         raw_meaning || ifnull((SELECT group_concat(meaning_zh) FROM word_senses WHERE word_id = drawn.word_id), '')
-           AS senses
+         (SELECT group_concat(raw_meaning) FROM wordbook_learning_items WHERE word_id = drawn.word_id) ||
+         (SELECT ifnull(group_concat(meaning_zh), '') FROM word_senses WHERE word_id = drawn.word_id) AS senses
   FROM drawn ORDER BY tier)";
 
 /// The target first. No two of them can be taken for each other.
