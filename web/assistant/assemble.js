@@ -3,6 +3,7 @@
 import { ROUTES, isKnownRoute, roleCanOpenRoute } from '../app/routes/table.js';
 import { confirmToolCall } from './confirmation.js';
 import { createGeneration } from './generation.js';
+import { followMutation } from './mutations.js';
 
 /** @import { ToolServices } from './tools/types.js' */
 
@@ -78,6 +79,6 @@ function toolServices(app) {
       articleImport: LumaquillArticleLibraryUI.importPrompt(),
     }),
     confirm: confirmToolCall,
-    onMutation: () => app.userWordbooks.loadUserWordbookCatalog(true),
+    onMutation: (kind, result) => followMutation(app, kind, result),
   };
 }

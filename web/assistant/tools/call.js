@@ -2,6 +2,8 @@ import { failure } from '../failure.js';
 
 /** @import { Confirmation, ToolServices } from './types.js' */
 
+export const NOT_PROVIDED = '当前版本尚未提供此操作';
+
 /** @type {(message: string, capability: string) => Error} */
 export const unavailable = (message, capability) =>
   failure('CAPABILITY_UNAVAILABLE', message, { details: { capability } });
@@ -66,7 +68,7 @@ export function createCall(services, context, tools) {
     options: { sessionIdentity: context.identity, signal: context.signal },
     guard,
     checked,
-    cloud: checkedClient(services.cloud, '当前版本尚未提供此操作'),
+    cloud: checkedClient(services.cloud, NOT_PROVIDED),
     library: checkedClient(services.privateLibrary, '私人资料服务暂不可用'),
 
     /** The owner's durable drafts and receipts. */

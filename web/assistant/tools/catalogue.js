@@ -1,10 +1,28 @@
+import { administrationTools } from './groups/administration.js';
 import { contextTools } from './groups/context.js';
+import { favoriteTools } from './groups/favorites.js';
+import { feedbackTools } from './groups/feedback.js';
+import { importWorkflow } from './groups/import-workflow.js';
+import { learningTaskTools } from './groups/learning-tasks.js';
+import { learningTools } from './groups/learning.js';
+import { noteTools } from './groups/notes.js';
+import { storyWorkflow } from './groups/story-workflow.js';
+import { teachingTools } from './groups/teaching.js';
 import { pageTools } from './groups/page.js';
 
 /** @type {import('./types.js').ToolGroup[]} */
 export const GROUPS = [
   // One on each line.
+  administrationTools,
   contextTools,
+  favoriteTools,
+  feedbackTools,
+  importWorkflow,
+  learningTaskTools,
+  learningTools,
+  noteTools,
+  storyWorkflow,
+  teachingTools,
   pageTools,
 ];
 
