@@ -15,6 +15,15 @@ export function effectiveTaskStatus({ status, due_date: due }, day) {
 }
 
 /**
+ * Whether it sets that day's book and target.
+ * @param {LearningTask} task
+ * @param {string} day
+ */
+export function isTaskRunning(task, day) {
+  return effectiveTaskStatus(task, day) === 'active' && task.start_date <= day;
+}
+
+/**
  * @param {LearningTask} task
  * @param {string} day
  */

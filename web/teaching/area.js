@@ -1,5 +1,6 @@
 import { delegate } from '../lib/delegate.js';
 import { wordKeyOf } from '../lib/items.js';
+import { isTaskRunning } from '../lib/learning-tasks.js';
 import { weakWordsPage } from '../study/lists/weak-words.js';
 import { progressFromRemote } from '../sync/download/remote-progress.js';
 import { installTeacherContent } from './content/area.js';
@@ -7,6 +8,7 @@ import { installDiagnosis } from './diagnosis/area.js';
 import { installStatistics } from './statistics/area.js';
 
 /** @import { Book } from '../study/library/books.js' */
+/** @import { BookWord } from './student/metrics.js' */
 
 /** @param {App} app */
 export function installTeaching(app) {
@@ -67,6 +69,12 @@ function installPeople(app, shell) {
     shell,
     hasSession: app.hasSession,
     loadBooks: () => loadBooks(app),
+    onTasksRead(tasks) {
+      // The page may learn of a task first, and "继续完成" must then study by that task.
+      const running = tasks.find((task) => isTaskRunning(task, app.processedStudyDay()));
+      if ((running?.id ?? null) !== app.state.ui.activeTaskId)
+        app.session.refreshCloudProfileIfNeeded({ forceRequest: true });
+    },
     pendingCorrections: app.corrections.pendingCount,
     pendingDeletionsMarkup: app.account.administration.pendingMarkup,
   });
@@ -83,13 +91,20 @@ function installPeople(app, shell) {
 function installStudentPages(app, shell) {
   const engine = LumaquillLearningEngine;
 
+  /** @type {Map<string, BookWord[]>} A class shares a few books, so each is fetched once. */
+  const fetchedWords = new Map();
+
   /** @param {Book} book */
   async function loadWords(book) {
     const loaded = app.book.ownBook() ? [] : app.book.words();
     if (loaded[0]?.bookCode === book.code)
       return loaded.map((item) => ({ id: item.id, key: wordKeyOf(item) }));
-    const rows = await app.cloud.getWordbookEntries(book);
-    return rows.map((row) => ({ id: row.word_id, key: row.word_key }));
+    const edition = `${book.code} ${app.catalog.contentVersion('word')}`;
+    const words =
+      fetchedWords.get(edition) ??
+      (await app.cloud.getWordbookEntries(book)).map((row) => ({ id: row.word_id, key: row.word_key }));
+    fetchedWords.set(edition, words);
+    return words;
   }
 
   app.studentData = LumaquillStudentLearningData.create({

@@ -1,3 +1,5 @@
+import { isTaskRunning } from '../../lib/learning-tasks.js';
+
 /**
  * Finds the task that a student's teacher has set for today, and moves to its book when it is a new one.
  * @param {App} app
@@ -8,9 +10,7 @@ export async function refreshTaskContext(app, run) {
   try {
     const tasks = await run.after(app.cloud.getLearningTasksForStudent(run.ownerId, run.call));
     const today = app.processedStudyDay();
-    const task = tasks.find(
-      ({ status, start_date, due_date }) => status === 'active' && start_date <= today && today <= due_date,
-    );
+    const task = tasks.find((candidate) => isTaskRunning(candidate, today));
     if (!task) return app.plan.setTeacherTask(null);
 
     const teacher = await run.after(readTeacher(app, task.teacher_id, run.call));

@@ -21,6 +21,7 @@ import { studentMarkup } from './student-view.js';
  * @property {TeachingShell} shell
  * @property {() => boolean} hasSession
  * @property {() => Promise<Book[]>} loadBooks the official word books
+ * @property {(tasks: Row[]) => void} onTasksRead the signed-in student's
  * @property {() => Promise<number>} pendingCorrections
  * @property {(jobs: Row[]) => Content} pendingDeletionsMarkup
  */
@@ -29,7 +30,14 @@ const KEY = 'view';
 const TITLES = { user: '', student: '任务', teacher: '教学管理', admin: '工作台' };
 
 /** @param {Options} options */
-export function create({ shell, hasSession, loadBooks, pendingCorrections, pendingDeletionsMarkup }) {
+export function create({
+  shell,
+  hasSession,
+  loadBooks,
+  onTasksRead,
+  pendingCorrections,
+  pendingDeletionsMarkup,
+}) {
   const { cloud } = shell;
   /** @type {ReturnType<typeof createCachedReads<View>>} */
   const reads = createCachedReads({ getActor: shell.getActor, onSettled: () => shell.repaint('people') });
@@ -47,6 +55,7 @@ export function create({ shell, hasSession, loadBooks, pendingCorrections, pendi
     ]);
     if (assigned.some((book) => book.assignment?.student_id !== id))
       throw new Error('词书任务账号不匹配，请重试');
+    if (id === shell.getProfile()?.id) onTasksRead(tasks);
     return { kind: 'student', id, tasks, wordbooks: /** @type {AssignedBook[]} */ (assigned), papers, books };
   }
 

@@ -33,7 +33,7 @@ export function trendMarkup(points, title) {
 }
 
 /**
- * Every point keeps room for its label: the plot stretches to a wider card, and scrolls in a narrower one
+ * Every point keeps its room: the plot stretches to a wider card, and scrolls in a narrower one
  * while the scale stays in view.
  * @param {readonly Point[]} points
  * @param {readonly Series[]} series
@@ -54,8 +54,12 @@ export function chartMarkup(points, series, title) {
   const grid = levels.map(
     (level) => html`<line class="chart-grid" x2="100%" y1="${y(level)}" y2="${y(level)}" />`,
   );
+  // Side by side, long dates would touch. Counted from the end, so that today keeps its label.
+  const labelEvery = points.length > MOST_DOTTED_POINTS ? 2 : 1;
   const labels = points.map(
-    ({ label }, index) => html`<text x="${x(index)}%" y="${LABEL_Y}" text-anchor="middle">${label}</text>`,
+    ({ label }, index) =>
+      (points.length - 1 - index) % labelEvery === 0 &&
+      html`<text x="${x(index)}%" y="${LABEL_Y}" text-anchor="middle">${label}</text>`,
   );
   const lines = series.map(({ name, field }, number) => {
     const path = points.map((point, index) => `${x(index)},${y(point[field])}`).join(' ');
