@@ -28,7 +28,10 @@ test("this device's day replaces the server's, and phrases count with words", ()
   const rows = create({ getState: () => ({ activity }), dailyHistory }).ownDailyRows();
   const model = statsModel({ rows, today: TODAY, learnedCount: 0, range: 'week', monthOffset: -3 });
 
-  assert.deepEqual([model.today.new, model.week.new, model.week.start, model.totalSeconds], [8, 13, '2026-03-02', 161]);
+  assert.deepEqual(
+    [model.today.new, model.week.new, model.week.start, model.totalSeconds],
+    [8, 13, '2026-03-02', 161],
+  );
   const { year, month, blanks, days } = model.calendar;
   assert.deepEqual([year, month, blanks, days.length], [2025, 12, 0, 31]);
 });
@@ -52,7 +55,13 @@ test('a trend is drawn from the third active day on', () => {
 });
 
 test('durations', () => {
-  assert.deepEqual([59, 60, 3599, 3600, 3725].map(duration), ['59秒', '1分钟', '59分钟', '1小时', '1小时02分钟']);
+  assert.deepEqual([59, 60, 3599, 3600, 3725].map(duration), [
+    '59秒',
+    '1分钟',
+    '59分钟',
+    '1小时',
+    '1小时02分钟',
+  ]);
 });
 
 const REPORT = { profile: { email: 'ming@example.com' }, topMistakes: [], teacherNote: null };
@@ -80,7 +89,10 @@ test('a day shows phrases and a target only when it has them', () => {
   assert.match(sections({ new_phrases: 2, target_new: 9 }), /0\/9[^]*词组学习[^]*2组/);
 });
 
-const scheduler = { engine, recordOf: (row) => progressFromRemote(engine, { type: 'word', id: 'w' }, row, {}, 0) };
+const scheduler = {
+  engine,
+  recordOf: (row) => progressFromRemote(engine, { type: 'word', id: 'w' }, row, {}, 0),
+};
 const noon = (date) => new Date(`2026-${date}T12:00:00`).toISOString();
 const started = (date) => ({ user_id: 's', first_studied_at: noon(date), scheduler_schema_version: 6 });
 const due = (date, more) => ({
@@ -114,7 +126,8 @@ test("an assigned book's figures honour marks and the history window, and refuse
     progress,
     ...more,
   });
-  const books = (...rows) => assignedWordbooks(scheduler, rows, { studentId: 's', day: TODAY, historyDays: 30 });
+  const books = (...rows) =>
+    assignedWordbooks(scheduler, rows, { studentId: 's', day: TODAY, historyDays: 30 });
   const [{ metrics }] = books(
     row(1, due('03-01')),
     row(1, due('03-01')),

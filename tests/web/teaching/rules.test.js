@@ -3,27 +3,38 @@ import { randomUUID } from 'node:crypto';
 import { test } from 'node:test';
 
 import { markupText } from '../../../web/lib/html.js';
-import { normalizePaperAssignment, normalizeWordbookAssignment } from '../../../web/teaching/content/teacher-content.js';
+import {
+  normalizePaperAssignment,
+  normalizeWordbookAssignment,
+} from '../../../web/teaching/content/teacher-content.js';
 import * as rules from '../../../web/teaching/diagnosis/rules.js';
 import { diagnosisMarkup } from '../../../web/teaching/diagnosis/view.js';
 
 process.env.TZ = 'Europe/Berlin';
 
 const answers = (total, accuracy) => ({ total_count: total, correct_count: 3, accuracy_percent: accuracy });
-const gap = (points) => ({ directions: { en_to_zh: answers(5, 80), zh_to_en: answers(5, 80), en_minus_zh_gap_pp: points } });
+const gap = (points) => ({
+  directions: { en_to_zh: answers(5, 80), zh_to_en: answers(5, 80), en_minus_zh_gap_pp: points },
+});
 
 test('each finding needs its own facts, up to the threshold', () => {
   for (const [facts, expected] of [
     [{}, /^$/],
     [{ has_learning_data: 1, overdue: { total_count: 9 } }, /^$/],
     [{ directions: { en_to_zh: answers(4, 0), zh_to_en: answers(5, null) } }, /^$/],
-    [{ directions: { en_to_zh: answers(5, 69.9), zh_to_en: answers(5, 70) } }, /^DIR_EN_TO_ZH_LOW .*69\.9%（3\/5）[^|]*$/],
+    [
+      { directions: { en_to_zh: answers(5, 69.9), zh_to_en: answers(5, 70) } },
+      /^DIR_EN_TO_ZH_LOW .*69\.9%（3\/5）[^|]*$/,
+    ],
     [{ directions: { zh_to_en: answers(5, 60) } }, /^DIR_ZH_TO_EN_LOW .*60%/],
     [gap(-15), /^DIRECTION_GAP 英→中正确率低 15 个/],
     [gap(14.95), /^$/],
     [{ repeated_errors: { word_count_7d: 3, wrong_event_count_7d: 7 } }, /有 3 个词重复答错，共 7 次/],
     [{ stubborn_words: [{ wrong_all_time: 4 }, {}] }, /2 个顽固易错词；未知单词 已累计答错 4 次/],
-    [{ confusion_pairs: [{ target_word: 'adapt', selected_word: 'adopt', wrong_count: 2 }] }, /adapt 被误选为 adopt 2 次/],
+    [
+      { confusion_pairs: [{ target_word: 'adapt', selected_word: 'adopt', wrong_count: 2 }] },
+      /adapt 被误选为 adopt 2 次/,
+    ],
     [{ response_time: { answered_count: 10, average_ms: 6000 } }, /^RESPONSE_SLOW .*用时 6 秒/],
     [{ response_time: { answered_count: 9, average_ms: 9000 } }, /^$/],
     [{ overdue: { total_count: 2, over_7_days_count: 'x' } }, /2 个复习项逾期，其中 0 个/],
@@ -45,8 +56,17 @@ test('repeated words beyond twelve are folded', () => {
 const student = randomUUID();
 
 test('a word-book assignment is checked before it is sent', () => {
-  const asked = { studentIds: [student, ` ${student.toUpperCase()}`], startDate: '2026-03-01', dailyNewWords: '20' };
-  assert.deepEqual(normalizeWordbookAssignment(asked), { ...asked, studentIds: [student], dueDate: null, dailyNewWords: 20 });
+  const asked = {
+    studentIds: [student, ` ${student.toUpperCase()}`],
+    startDate: '2026-03-01',
+    dailyNewWords: '20',
+  };
+  assert.deepEqual(normalizeWordbookAssignment(asked), {
+    ...asked,
+    studentIds: [student],
+    dueDate: null,
+    dailyNewWords: 20,
+  });
   for (const [fault, message] of [
     [{ studentIds: ['x'] }, /学生标识无效/],
     [{ studentIds: Array.from({ length: 201 }, () => randomUUID()) }, /最多布置给 200/],
@@ -66,6 +86,12 @@ test("a paper's due time must exist on the clock", () => {
     '2025-03-30T01:30:00.000Z',
     '2025-03-29T18:30:01.500Z',
   ]);
-  for (const text of ['2025-03-30T02:30', '2025-02-30T10:00Z', '2025-03-01T24:00', '2025-03-01T10:00+24:00', '2025-03-01'])
+  for (const text of [
+    '2025-03-30T02:30',
+    '2025-02-30T10:00Z',
+    '2025-03-01T24:00',
+    '2025-03-01T10:00+24:00',
+    '2025-03-01',
+  ])
     assert.throws(() => dueAt(text), /截止时间无效/, text);
 });

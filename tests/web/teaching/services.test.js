@@ -53,7 +53,9 @@ test("the teacher's list of weak words is the student's own", async () => {
     return attentionScore(engine, record, currentStudyDay(), Date.now()) >= engine.WEAKNESS_THRESHOLD;
   });
   const marked = expected.pop();
-  await insert(student, 'user_word_marks', [{ word_id: marked.word_id, is_mastered_override: true, updated_at: ago(0) }]);
+  await insert(student, 'user_word_marks', [
+    { word_id: marked.word_id, is_mastered_override: true, updated_at: ago(0) },
+  ]);
 
   const ids = (list) => list.map((row) => row.word_id).sort();
   assert.deepEqual(ids(await teacher.cloud.getStudentWeakItems(student.user.id)), ids(expected));
@@ -66,11 +68,18 @@ test('the diagnosis and the error summary count the answers that stand', async (
   const [adapt, adopt, river] = await wordIds(learner, 'adapt', 'adopt', 'river');
   const answer = (word_id, direction, correct, daysAgo, more) => ({
     ...{ event_id: randomUUID(), word_id, direction, mode: 'review', created_at: ago(daysAgo) },
-    ...{ first_attempt_correct: correct, response_time_ms: 2000, first_clicked_option_word_id: null, voided_at: null },
+    ...{
+      first_attempt_correct: correct,
+      response_time_ms: 2000,
+      first_clicked_option_word_id: null,
+      voided_at: null,
+    },
     ...more,
   });
   await insert(learner, 'learning_events', [
-    ...[1, 2, 20].map((days) => answer(adapt, 'zh_to_en', false, days, { first_clicked_option_word_id: adopt })),
+    ...[1, 2, 20].map((days) =>
+      answer(adapt, 'zh_to_en', false, days, { first_clicked_option_word_id: adopt }),
+    ),
     ...[30, 31, 32].map((days) => answer(river, 'en_to_zh', false, days)),
     answer(river, 'zh_to_en', true, 1, { response_time_ms: 3_600_000 }),
     answer(adopt, 'zh_to_en', false, 1, { voided_at: ago(0) }),
@@ -85,11 +94,18 @@ test('the diagnosis and the error summary count the answers that stand', async (
 
   const facts = await learner.cloud.getLearningDiagnosisFacts();
   const pick = (rows, ...names) => rows.map((row) => names.map((name) => row[name]).join(' '));
-  assert.deepEqual(facts.directions.zh_to_en, { total_count: 4, correct_count: 1, wrong_count: 3, accuracy_percent: 25 });
+  assert.deepEqual(facts.directions.zh_to_en, {
+    total_count: 4,
+    correct_count: 1,
+    wrong_count: 3,
+    accuracy_percent: 25,
+  });
   assert.equal(facts.directions.en_minus_zh_gap_pp, -25);
   assert.deepEqual(pick(facts.repeated_errors.words, 'word', 'wrong_7d'), ['adapt 2']);
   assert.deepEqual(pick(facts.stubborn_words, 'word', 'wrong_all_time'), ['adapt 3']);
-  assert.deepEqual(pick(facts.confusion_pairs, 'target_word', 'selected_word', 'wrong_count'), ['adapt adopt 3']);
+  assert.deepEqual(pick(facts.confusion_pairs, 'target_word', 'selected_word', 'wrong_count'), [
+    'adapt adopt 3',
+  ]);
   assert.deepEqual(facts.response_time, { answered_count: 6, average_ms: 2000 });
   assert.deepEqual(facts.overdue, { total_count: 2, over_7_days_count: 1 });
   assert.deepEqual(facts.continuity, { total_active_days: 3, current_streak_days: 2 });
@@ -102,7 +118,11 @@ test('the diagnosis and the error summary count the answers that stand', async (
 });
 
 test('the last day of study is found behind any number of later rows, without reading them all', async () => {
-  const day = (user_id, daysAgo, study_seconds = 60) => ({ user_id, study_date: dayAgo(daysAgo), study_seconds });
+  const day = (user_id, daysAgo, study_seconds = 60) => ({
+    user_id,
+    study_date: dayAgo(daysAgo),
+    study_seconds,
+  });
   const years = Array.from({ length: 2000 }, (_, daysAgo) => day('keen', daysAgo));
   const table = [day('lapsed', 0, 0), ...years, day('lapsed', 2000)];
   async function rest(path) {
