@@ -25,6 +25,7 @@ declare var LumaquillConfusionLearningController: typeof import('./courses/confu
 declare var LumaquillKnowledgeClass: typeof import('./courses/formation/word-formation.js');
 declare var LumaquillKnowledgeClassController: typeof import('./courses/formation/controller.js');
 declare var LumaquillVocabularyTest: typeof import('./courses/vocabulary/vocabulary-test.js');
+declare var LumaquillClassroom: typeof import('./classroom/video-classroom.js');
 declare var LumaquillHomeShortcuts: typeof import('./home/shortcuts.js');
 declare var LumaquillItemStudyView: typeof import('./study/detail/view.js');
 declare var LumaquillStudyDistinction: typeof import('./study/distinction/index.js');

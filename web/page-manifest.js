@@ -17,6 +17,7 @@ export const STYLESHEETS = [
   { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
   { name: 'common-appendices.css', source: 'reference/common-appendices.css' },
   { name: 'word-coaching.css', source: 'coaching/word-coaching.css' },
+  { name: 'video-classroom.css', source: 'classroom/video-classroom.css' },
 ];
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
@@ -194,6 +195,7 @@ export const SCRIPTS = [
   script('item-study-view.js', 'study/detail/view.js', 'LumaquillItemStudyView'),
   script('word-coaching.js', 'coaching/model.js', 'LumaquillWordCoaching'),
   script('word-coaching-controller.js', 'coaching/controller.js', 'LumaquillWordCoachingController'),
+  script('video-classroom.js', 'classroom/video-classroom.js', 'LumaquillClassroom'),
 
   // Assistant
   script('ai-assistant-tools.js', 'assistant/tools/index.js', 'LumaquillAssistantTools'),
@@ -209,10 +211,14 @@ export const SCRIPTS = [
 export const ON_DEMAND = [
   // One on each line.
   script('word-relations-worker.js', 'dictionary/senses/word-relations-worker.js'),
+  script('classroom-denoiser.js', 'classroom/devices/denoiser-worklet.js'),
 ];
 
 /** Served name to file or folder under node_modules. Only what the page really loads belongs here. */
 export const VENDOR_FILES = {
+  'vendor/livekit-client.umd.js': 'livekit-client/dist/livekit-client.umd.js',
+  'vendor/rnnoise/rnnoise.wasm': '@jitsi/rnnoise-wasm/dist/rnnoise.wasm',
+  'vendor/webm-muxer.js': 'webm-muxer/build/webm-muxer.js',
   'vendor/html2canvas.min.js': 'html2canvas/dist/html2canvas.min.js',
   'vendor/qrcode-generator.js': 'qrcode-generator/dist/qrcode.js',
   'vendor/pdfjs/pdf.mjs': 'pdfjs-dist/legacy/build/pdf.min.mjs',

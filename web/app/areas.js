@@ -6,6 +6,7 @@ import { installRelaySettings } from '../ai/settings/area.js';
 import { installStories } from '../ai/stories/area.js';
 import { installLibrary } from '../backend/area.js';
 import { installCoaching } from '../coaching/area.js';
+import { installClassroom } from '../classroom/area.js';
 import { installConfusionLibrary, installCourses } from '../courses/area.js';
 import { installDesktop } from '../desktop/area.js';
 import { installWordReference } from '../dictionary/area.js';
@@ -58,4 +59,5 @@ export const AREAS = [
   installAssistant,
   installTeaching,
   installCoaching,
+  installClassroom,
 ];

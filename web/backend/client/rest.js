@@ -122,7 +122,7 @@ export class RestClient extends Session {
   async serverFunction(name, body, options) {
     const { sessionIdentity, signal } = this.pinned(options);
     if (!(await this.ensureSession(sessionIdentity))) throw signInAgain();
-    const init = { method: 'POST', body: JSON.stringify(body), signal };
+    const init = { method: 'POST', body: JSON.stringify(body), signal, keepalive: options?.keepalive };
     return this.withSessionRetry(() => this.request(`/functions/v1/${name}`, init), sessionIdentity);
   }
 }

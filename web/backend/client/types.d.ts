@@ -50,6 +50,8 @@ export interface CallOptions {
   /** By default the current one. */
   sessionIdentity?: SessionIdentity;
   signal?: AbortSignal;
+  /** Lets a call to a server function outlive the page. */
+  keepalive?: boolean;
 }
 
 export interface RestOptions extends CallOptions {
