@@ -170,6 +170,19 @@ export const SCRIPTS = [
   script('teacher-content.js', 'teaching/content/teacher-content.js', 'LumaquillTeacherContent'),
 
   // Printing
+  script(
+    'dictation-export-controller.js',
+    'printing/export/controller.js',
+    'LumaquillDictationExportController',
+  ),
+  script(
+    'dictation-answer-controller.js',
+    'printing/answers/controller.js',
+    'LumaquillDictationAnswerController',
+  ),
+  script('dictation-export.js', 'printing/dictation-export.js', 'LumaquillDictationExport'),
+  script('dictation-assessment.js', 'printing/answers/assessment.js', 'LumaquillDictationAssessment'),
+  script('coaching-guide-examples.js'),
   script('vendor/qrcode-generator.js'),
   script('web-print.js', 'printing/web-print.js', 'LumaquillWebPrint'),
   script('pdf-download.js', 'printing/pdf/download.js', 'LumaquillPdfDownload'),

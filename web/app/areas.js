@@ -19,6 +19,7 @@ import { installNotes } from '../notes/area.js';
 import { installAudioTraining } from '../practice/audio/area.js';
 import { installBookReview } from '../practice/book-review/area.js';
 import { installFavoritePractice } from '../practice/favorites/area.js';
+import { installDictation } from '../printing/area.js';
 import { installReference } from '../reference/area.js';
 import { installSettings } from '../settings/area.js';
 import { installStudy } from '../study/area.js';
@@ -60,4 +61,5 @@ export const AREAS = [
   installTeaching,
   installCoaching,
   installClassroom,
+  installDictation,
 ];

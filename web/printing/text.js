@@ -1,5 +1,5 @@
 /** How many characters of each kind of text a document takes. */
-export const LIMITS = { word: 300, meaning: 1000, title: 160, rangeLabel: 80, id: 80, contentType: 20 };
+export const LIMITS = { word: 300, meaning: 1000, title: 160, rangeLabel: 80, id: 80 };
 
 /** The most questions on one dictation paper. */
 export const MAX_PAPER_ITEMS = 500;

@@ -1,3 +1,4 @@
+#include "services/dictation/dictation.hpp"
 #include "services/teaching/handlers.hpp"
 
 namespace lumaquill::services::teaching {
@@ -39,7 +40,8 @@ Json get_teacher_content_dashboard(Call& call, const Fields&) {
                                 {call.caller.id});
   for (auto& book : wordbooks) book["assignments"] = assignments_of(call, book["id"]);
   const auto students = linked_students(call);
-  return {{"students", students}, {"wordbooks", wordbooks}};
+  const auto papers = teacher_papers(call);
+  return {{"students", students}, {"wordbooks", wordbooks}, {"papers", papers}};
 }
 
 /// A row for each item of each assignment that stands.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/dictation/dictation.hpp"
 #include "services/teaching/handlers.hpp"
 
 namespace lumaquill::services::teaching {
@@ -158,6 +159,7 @@ Json get_learning_diagnosis_facts(Call& call, const Fields&) {
   facts["repeated_errors"] = repeated_errors(wrong);
   facts["stubborn_words"] = stubborn_words(wrong);
   facts["confusion_pairs"] = confusion_pairs(call);
+  facts["self_assessment_errors"]["by_type"] = self_assessment_errors(call, call.caller.id);
   facts["response_time"] = response_time(call);
   facts["overdue"] = overdue(call, today);
   facts["continuity"] = continuity(call, today);

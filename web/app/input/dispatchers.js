@@ -110,6 +110,7 @@ const INPUT_ORDER = /** @type {const} */ ([
   'word-notes',
   'user-wordbooks',
   'coaching',
+  'dictation',
   'quick-search',
 ]);
 

@@ -161,7 +161,21 @@ export function create(options) {
     };
   }
 
+  /**
+   * What the teaching guide prints of an item.
+   * @param {StudyItem} item
+   */
+  function reference(item) {
+    const facts = getFacts(item);
+    return {
+      meaning: shownMeaning(item, facts.detail, options.rareMeanings),
+      roots: facts.relations?.entry?.roots,
+      examples: examplesFor(item, facts),
+    };
+  }
+
   return Object.freeze({
+    reference,
     markup,
     refresh,
     visibleTabs,

@@ -1,0 +1,34 @@
+import { vocabularyDateLabel } from '../../lib/dates.js';
+import { badge, button, cluster, emptyState, listGroup, listRow } from '../../ui/index.js';
+
+/** @typedef {Record<string, any>} Assignment A row of `getMyDictationAssignments`. */
+
+/**
+ * The papers on a student's task page.
+ * @param {readonly Assignment[]} assignments
+ */
+export function assignedPapers(assignments) {
+  const rows = assignments.map(assignmentRow);
+  return listGroup(
+    { title: '默写任务' },
+    rows.length > 0 ? rows : emptyState('暂无默写任务', { compact: true }),
+  );
+}
+
+/** @param {Assignment} assignment */
+function assignmentRow({ paper, paper_id, status, due_at }) {
+  const due = due_at && `截止 ${vocabularyDateLabel(due_at)}`;
+  const open = button('查看答案', { size: 'small', attrs: { 'data-open-dictation': paper_id } });
+  return listRow({
+    icon: 'checklist',
+    title: paper?.title || '默写试卷',
+    subtitle: [`${paper?.item_count ?? 0} 题`, due].filter(Boolean).join(' · '),
+    trailing: cluster(statusBadge(status), open),
+  });
+}
+
+/** @param {string} status */
+function statusBadge(status) {
+  if (status === 'completed') return badge('已提交自评', 'success');
+  return status === 'opened' ? badge('已查看') : badge('待查看', 'warning');
+}
