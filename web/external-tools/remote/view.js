@@ -10,7 +10,6 @@ import {
   cluster,
   emptyState,
   input,
-  listGroup,
   listRow,
   notice,
   page,
@@ -77,21 +76,15 @@ export function revealSecret(root) {
 
 /** @param {string} endpoint */
 function frame(endpoint) {
-  const localTools = listRow({
-    icon: 'plug',
-    title: '连接本机文章工具',
-    subtitle: '批准或撤销这台电脑上的工具，无需密钥',
-    route: 'local-external-tools',
-  });
+  const actions = button('连接本机文章工具', { icon: 'plug', route: 'local-external-tools' });
   return page(
-    { title: TITLE, width: 'narrow' },
+    { title: TITLE, width: 'narrow', actions },
     guideCard(endpoint),
     card({ title: '远程 MCP' }, copyable('远程 MCP 地址', endpoint, copyButton('复制 URL', 'copy-url'))),
     html`<div data-remote-secret></div>`,
     creationCard(),
     keyListCard(),
     html`<div data-remote-status></div>`,
-    listGroup({}, localTools),
   );
 }
 
