@@ -42,7 +42,7 @@ export function installCoaching(app) {
       app.people.clear();
     },
   });
-  app.coaching = { ...controller, joins, current, exportView: surfaces.exportView };
+  app.coaching = { ...controller, joins, current };
 
   /** @type {App['coaching']['current']} */
   function current() {

@@ -90,8 +90,6 @@ export function createSurfaces(app, joins) {
     isPreviewing,
     /** @returns {CoachingStudyView | null} */
     studyView: () => study,
-    /** @returns {CoachingExportView | null} */
-    exportView: () => exported,
   };
 }
 

@@ -104,7 +104,5 @@ interface App {
     joins: CoachingJoins;
     /** The card on the study screen, while that belongs to a coaching session. */
     current(): { group: boolean; studentId: string; wordId: string; phase: StudyState['phase'] } | null;
-    /** While the export page shows coached words. */
-    exportView(): CoachingExportView | null;
   };
 }
