@@ -66,7 +66,7 @@ export function reportPage({ type, title, subtitle, start, latest }, ...body) {
  */
 export function reportBody(model, { editable = false, saving = false } = {}) {
   return [
-    stats(model.tiles, { tiles: true }),
+    stats(model.tiles, { tiles: true, className: `report-tiles-${model.reportType}` }),
     model.sections.map((section) => card({ title: section.title }, sectionBody(section))),
     card({ title: '教师反馈' }, editable ? noteForm(model, saving) : noteTexts(model)),
   ];
