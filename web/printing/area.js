@@ -35,7 +35,10 @@ function installExportPage(app) {
 function installAnswerPage(app) {
   const answers = LumaquillDictationAnswerController.create({
     ...app,
-    assignmentChanged: () => app.people.clear(),
+    assignmentChanged() {
+      app.people.clear();
+      app.diagnosis.invalidate();
+    },
     refreshProfile: () => app.session.refreshCloudProfile(),
   });
   app.screens.add('dictation-answer', answers.render);
