@@ -6,6 +6,8 @@ declare var LumaquillLegalDocuments: typeof import('./account/legal/index.js');
 declare var LumaquillAccountUI: typeof import('./account/ui/index.js');
 declare var LumaquillAdminAccountController: typeof import('./account/admin/index.js');
 declare var LumaquillAvatarImage: typeof import('./account/avatar-image.js');
+declare var LumaquillAssistantAttachments: typeof import('./assistant/attachments/index.js');
+declare var LumaquillAssistantController: typeof import('./assistant/page/controller.js');
 declare var LumaquillAssistant: typeof import('./assistant/engine/index.js');
 declare var LumaquillAssistantTools: typeof import('./assistant/tools/index.js');
 declare var LumaquillAssistantAppHost: typeof import('./assistant/host/index.js');

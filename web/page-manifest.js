@@ -214,6 +214,8 @@ export const SCRIPTS = [
   script('ai-assistant-tools.js', 'assistant/tools/index.js', 'LumaquillAssistantTools'),
   script('ai-assistant-app-host.js', 'assistant/host/index.js', 'LumaquillAssistantAppHost'),
   script('ai-assistant.js', 'assistant/engine/index.js', 'LumaquillAssistant'),
+  script('ai-assistant-controller.js', 'assistant/page/controller.js', 'LumaquillAssistantController'),
+  script('assistant-attachments.js', 'assistant/attachments/index.js', 'LumaquillAssistantAttachments'),
 
   // Shell
   script('home-shortcuts.js', 'home/shortcuts.js', 'LumaquillHomeShortcuts'),
