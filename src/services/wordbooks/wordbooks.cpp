@@ -39,7 +39,7 @@ void register_tables(Registry& registry) {
   registry.tables.push_back({
       .name = "user_vocabulary_entries",
       .key = {"id"},
-      .columns = {"id", "wordbook_id"},
+      .columns = {"id", "wordbook_id", "normalized_text"},
       .read = fmt::format("wordbook_id IN ({})", kVisibleBooks),
   });
 }

@@ -145,7 +145,7 @@ test('recent mistakes are counted per word across official words and own single 
     event_id: id,
     created_at: `2026-03-0${day}`,
     word: { lemma: text },
-    entry: { input_text: text },
+    entry: { normalized_text: text },
   });
   network.answer(/\/learning_events/, [event(1, 1, 'apple'), event(2, 1, 'pear'), event(3, 2, 'plum')]);
   network.answer(/unmatched_learning_events/, [

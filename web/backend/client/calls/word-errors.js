@@ -31,12 +31,14 @@ export function wordErrorCalls(cloud) {
       read('learning_events?select=event_id,created_at,word:words!inner(lemma)'),
       read(
         'user_unmatched_learning_events?select=event_id,created_at,' +
-          'entry:user_vocabulary_entries!inner(input_text)&merged_at=is.null',
+          'entry:user_vocabulary_entries!inner(normalized_text)&merged_at=is.null',
       ),
     ]);
     return [
       ...official.map((event) => mistake(event, event.word?.lemma)),
-      ...own.map((event) => mistake(event, event.entry?.input_text)).filter(({ word }) => !/\s/.test(word)),
+      ...own
+        .map((event) => mistake(event, event.entry?.normalized_text))
+        .filter(({ word }) => !/\s/.test(word)),
     ].filter(({ word }) => word);
   }
 
