@@ -82,6 +82,7 @@ test('a reply grows as it streams, can be stopped or break off, and an instructi
   await app.waitForText('there was', LOG);
 
   await app.page.evaluate(() => globalThis.LumaquillApp.navigateTo('home'));
+  await app.clickText('展开后台任务');
   await app.click('[data-dock-action="open-assistant"]');
   await app.clickText('停止');
   await app.waitForText('已停止', STATUS);

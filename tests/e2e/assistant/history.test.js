@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { signInAs, signOut } from '../shell/steps.js';
 import { signUp } from '../support/index.js';
 import { FIELD, LOG, launchChat, openAssistant, say } from './chat-steps.js';
 
@@ -32,11 +33,9 @@ async function swipe(app, selector, distance) {
   await app.page.mouse.up();
 }
 
-async function signInAs(app, { email, password }) {
-  await app.page.evaluate(() => globalThis.LumaquillApp.session.signOut());
-  await app.type('[name="email"]', email);
-  await app.type('[name="password"]', password);
-  await app.press('Enter');
+async function switchTo(app, { email, password }) {
+  await signOut(app);
+  await signInAs(app, { email, password });
   await openAssistant(app);
 }
 
@@ -71,13 +70,13 @@ test('conversations are filed, renamed, reopened with their drafts, and kept fro
   await app.waitForText('答：第一问', LOG);
   assert.equal(await app.page.$eval(FIELD, ({ value }) => value), '没写完');
 
-  await signInAs(app, await signUp(app.services));
+  await switchTo(app, await signUp(app.services));
   await app.clickText('记录');
   await app.waitForText('暂无记录', SHEET);
   assert.doesNotMatch(await app.text(), /第一问|语法」/);
   assert.equal(await app.page.$eval(FIELD, ({ value }) => value), '');
 
-  await signInAs(app, app.user);
+  await switchTo(app, app.user);
   await app.waitForText('答：第一问', LOG);
   await app.clickText('记录');
   await (

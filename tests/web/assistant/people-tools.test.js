@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
 import { test } from 'node:test';
 
 import { fixedWorkflow } from '../../../web/assistant/tools/workflow.js';
+import { DAY_MS } from '../../../web/lib/dates.js';
 import { useToolboxes } from './toolbox.js';
 
 const toolbox = useToolboxes();
@@ -22,7 +24,7 @@ async function makeWeak(box, words) {
 }
 
 test('an invitation is sent, accepted and undone', async () => {
-  const [teacher, learner] = [await toolbox({ role: 'teacher' }), await toolbox()];
+  const [teacher, learner] = [await toolbox({ role: 'teacher' }), await toolbox({ role: 'student' })];
   const manage = (box, args) => box.run('manage_teaching_relationship', args);
   await manage(teacher, { action: 'invite', email: learner.user.email });
   const [invitation] = (await manage(learner, { action: 'list' })).invitations;
@@ -122,6 +124,30 @@ test('weak words are the same for a student, their teacher and a user without on
       [['apple', true]],
     );
   }
+});
+
+test('error words are counted within the period asked for', async () => {
+  const box = await toolbox();
+  const { cloud } = box.device;
+  for (const [word, daysAgo] of [
+    ['pear', 1],
+    ['apple', 1],
+    ['apple', 2],
+    ['pear', 9],
+    ['pear', 10],
+  ]) {
+    const [{ word_id }] = await cloud.searchDictionary(word);
+    const created_at = new Date(Date.now() - daysAgo * DAY_MS).toISOString();
+    const answer = { mode: 'new', question_result: 'wrong', first_attempt_correct: false, created_at };
+    await cloud.upsertLearningEvents([
+      { event_id: randomUUID(), session_id: randomUUID(), word_id, ...answer },
+    ]);
+  }
+  const shown = async (args) =>
+    (await box.run('get_word_error_history', { ...args, present: true })).presentation.text;
+  assert.equal(await shown({ days: 7 }), '近7天错词\napple · 2 次\npear · 1 次');
+  assert.equal(await shown({ days: 30, limit: 1 }), '近30天错词（前1个）\npear · 3 次');
+  assert.equal(await shown({ offset: 1 }), '历史错词\napple · 2 次');
 });
 
 test('a workflow resumes at the step that failed, under the same ids', async (t) => {

@@ -67,8 +67,10 @@ async function listFavorites({ wordbookId, ...paging }, { library }) {
   const favorites = await (wordbookId
     ? library.getPersonalWordbookItems(wordbookId)
     : library.getAllFavorites());
-  const matching = favorites.filter(({ display_text, meaning_zh }) =>
-    [display_text, meaning_zh].some((field) => normalized(field).includes(normalized(query))),
+  const matching = favorites.filter(
+    ({ is_favorite, display_text, meaning_zh }) =>
+      is_favorite &&
+      [display_text, meaning_zh].some((field) => normalized(field).includes(normalized(query))),
   );
   const page = matching.slice(offset, offset + limit);
   const hasMore = offset + page.length < matching.length;
