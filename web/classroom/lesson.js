@@ -35,6 +35,8 @@ export function createLesson(run, { livekit, studyRoot, studyKey, toast, leave }
   const room = new livekit.Room({
     adaptiveStream: false,
     dynacast: false,
+    // The client would leave first, which reads as a lost connection and leaves the lesson open.
+    disconnectOnPageLeave: false,
     videoCaptureDefaults: { resolution: livekit.VideoPresets.h360.resolution },
     publishDefaults: { simulcast: true, videoCodec: 'vp8' },
   });

@@ -90,8 +90,9 @@ async function isCameraAllowed() {
  */
 async function deviceChooser({ kind, name }, value) {
   const all = (await navigator.mediaDevices?.enumerateDevices().catch(() => [])) ?? [];
+  // Without permission a device is listed without an id, and cannot be chosen.
   const listed = all
-    .filter((found) => found.kind === kind)
+    .filter((found) => found.kind === kind && found.deviceId)
     .map(({ deviceId, label }, index) => ({ value: deviceId, label: label || `${name} ${index + 1}` }));
   const items = [{ value: '', label: '系统默认设备' }, ...listed];
   return listed.length > 0 && select({ items, value, compact: true, attrs: { 'aria-label': name } });

@@ -11,7 +11,7 @@ export const AUDIO_BITRATE = 128_000;
  * @property {() => Promise<Blob>} finish with whatever was written, also after a failure
  *
  * @typedef {object} WriterInputs
- * @property {{ canvas: HTMLCanvasElement, draw: () => void }} surface
+ * @property {ReturnType<typeof import('./surface.js').createRecordingSurface>} surface
  * @property {MediaStream} sound
  * @property {(error: unknown) => void} onError
  */

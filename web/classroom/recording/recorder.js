@@ -11,6 +11,7 @@ import { createWebmWriter } from './webm-writer.js';
 /**
  * @typedef {object} Recording
  * @property {ReturnType<typeof createMixer>} mixer
+ * @property {ReturnType<typeof createRecordingSurface>} surface
  * @property {import('./format.js').Writer} writer
  * @property {FileSystemDirectoryHandle | null} folder
  * @property {Date} start
@@ -67,13 +68,14 @@ export function lessonRecorder({ room, canvas, drawRecording, dialog, tip, toast
     try {
       mixer = createMixer(room);
       mixer.sync();
-      const inputs = { surface: createRecordingSurface(canvas, drawRecording), sound: mixer.sound, onError };
+      const surface = createRecordingSurface(canvas, drawRecording);
+      const inputs = { surface, sound: mixer.sound, onError };
       const webm = await createWebmWriter(inputs).catch(warn('Recording falls back on the media recorder'));
       const writer = webm ?? createMediaRecorderWriter(inputs);
       writer.paint(true);
       const startedAt = performance.now();
       const ticker = window.setInterval(() => tick(performance.now() - startedAt), TICK_MS);
-      recording = { mixer, writer, folder, start: new Date(), ticker };
+      recording = { mixer, surface, writer, folder, start: new Date(), ticker };
     } catch (error) {
       warn('The recording did not start')(error);
       mixer?.release();
@@ -86,6 +88,12 @@ export function lessonRecorder({ room, canvas, drawRecording, dialog, tip, toast
     const seconds = Math.floor(elapsedMs / SECOND_MS);
     const text = `录制中 ${Math.floor(seconds / 60)}:${twoDigits(seconds % 60)}`;
     if (status.textContent !== text) status.textContent = text;
+    recording?.writer.paint();
+  }
+
+  /** The card has changed. */
+  function paint() {
+    recording?.surface.markStale();
     recording?.writer.paint();
   }
 
@@ -112,7 +120,7 @@ export function lessonRecorder({ room, canvas, drawRecording, dialog, tip, toast
   dialog.onClick('record', () => (recording ? stop() : start()));
   signal.addEventListener('abort', stop);
   showState('idle');
-  return { syncAudio: () => recording?.mixer.sync(), paint: () => recording?.writer.paint() };
+  return { syncAudio: () => recording?.mixer.sync(), paint };
 }
 
 /**

@@ -15,12 +15,20 @@ export function createRecordingSurface(card, drawCard) {
   const [width, height] = card.width >= card.height ? [LONG_SIDE, SHORT_SIDE] : [SHORT_SIDE, LONG_SIDE];
   const context = createSurface(width, height, { alpha: false });
   Object.assign(context, { fillStyle: BACKDROP, imageSmoothingQuality: 'high' });
+  let isStale = true;
+
+  function draw() {
+    isStale = false;
+    context.fillRect(0, 0, width, height);
+    drawCard(context, fitted(card, { width, height }));
+  }
+
   return {
     canvas: context.canvas,
-    draw() {
-      context.fillRect(0, 0, width, height);
-      drawCard(context, fitted(card, { width, height }));
-    },
+    draw,
+    markStale: () => (isStale = true),
+    /** Scaling the card is the costliest step of a frame, and most frames show nothing new. */
+    drawIfStale: () => isStale && draw(),
   };
 }
 

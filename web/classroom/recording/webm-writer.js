@@ -67,7 +67,7 @@ export async function createWebmWriter({ surface, sound, onError }) {
     frameTime = frameTime < 0 ? 0 : Math.max(frameTime + 1, now());
     const keyFrame = frameTime - keyFrameTime >= KEY_FRAME_SPACING_US;
     if (keyFrame) keyFrameTime = frameTime;
-    surface.draw();
+    surface.drawIfStale();
     const frame = new VideoFrame(surface.canvas, { timestamp: frameTime, duration: FRAME_DURATION_US });
     encodeAndClose(video, frame, { keyFrame });
     timeline.keepUpWith(frameTime);

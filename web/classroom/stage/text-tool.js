@@ -65,6 +65,7 @@ export function createTextTool({ layer, pages, tools, redraw }, { onDraft }) {
     field.addEventListener('input', () => change({ text: field.value }));
     field.addEventListener('keydown', takeKey);
     field.addEventListener('blur', commitUnlessSizing);
+    for (const caretMove of ['keyup', 'pointerup']) field.addEventListener(caretMove, onDraft);
     field.addEventListener('pointerdown', (event) => isOnEdge(field, event) && drag(event, field));
     field.addEventListener('pointermove', (event) =>
       field.classList.toggle('is-on-edge', isOnEdge(field, event)),
