@@ -20,7 +20,7 @@ function installExportPage(app) {
     ...app,
     backendUrl: LUMAQUILL_SUPABASE.url,
     libraryNotice: () => !app.library.isReady() && libraryUnavailable(app.library.condition),
-    paperCreated: () => app.teacherContent.markStale(),
+    papersChanged: () => app.teacherContent.markStale(),
   });
   app.screens.add('export', exporter.render);
   app.dispatch.click.add('dictation', exporter.handleClick);

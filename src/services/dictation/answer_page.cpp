@@ -20,8 +20,8 @@ h1 { font-size: 1.5rem; }
 h2 { font-size: 1.125rem; }
 p, th, .number { color: var(--quiet); font-size: 0.875rem; }
 a, .brand, .answer { color: var(--brand); font-weight: 600; }
-main { margin-top: 1rem; padding: 1rem; border-radius: 1rem; background: var(--card); }
-table { width: 100%; margin-top: 0.5rem; border-collapse: collapse; table-layout: fixed; }
+main { margin-top: 1rem; padding: 1rem; border-radius: 1rem; background: var(--card); overflow-x: auto; }
+table { width: 100%; margin-top: 0.5rem; border-collapse: collapse; overflow-wrap: break-word; }
 th, td { padding: 0.6rem 0.3rem; border-top: 1px solid var(--line); text-align: left; vertical-align: baseline; }
 th:first-child { width: 2rem; }
 )";

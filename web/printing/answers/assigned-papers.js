@@ -1,5 +1,5 @@
 import { vocabularyDateLabel } from '../../lib/dates.js';
-import { badge, button, cluster, emptyState, listGroup, listRow } from '../../ui/index.js';
+import { badge, button, cluster, emptyState, listGroup, listRow, section } from '../../ui/index.js';
 
 /** @typedef {Record<string, any>} Assignment A row of `getMyDictationAssignments`. */
 
@@ -9,9 +9,9 @@ import { badge, button, cluster, emptyState, listGroup, listRow } from '../../ui
  */
 export function assignedPapers(assignments) {
   const rows = assignments.map(assignmentRow);
-  return listGroup(
+  return section(
     { title: '默写任务' },
-    rows.length > 0 ? rows : emptyState('暂无默写任务', { compact: true }),
+    listGroup({}, rows.length > 0 ? rows : emptyState('暂无默写任务', { compact: true })),
   );
 }
 

@@ -73,8 +73,9 @@ export function create(services) {
   }
 
   function showResult() {
-    setMarks(null);
+    // Before the repaint, which holds the page where it finds it.
     window.scrollTo(0, 0);
+    setMarks(null);
   }
 
   async function skip() {

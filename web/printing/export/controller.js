@@ -20,7 +20,7 @@ import { exportPage, preview } from './view.js';
  *   Pick<App, 'root' | 'cloud' | 'historyPicker'> & {
  *   backendUrl: string,
  *   libraryNotice: () => Content,
- *   paperCreated: () => void,
+ *   papersChanged: () => void,
  * }} ExportServices `libraryNotice` is empty once the book is loaded.
  */
 

@@ -23,7 +23,7 @@ export async function exportOnlinePaper(job) {
   });
   /** @type {CreatedPaper} */
   const paper = { paperId: created.paper_id, title: settings.title, accessUrl: '' };
-  services.paperCreated();
+  services.papersChanged();
 
   const filename = `Lumaquill_dictation_${localDateKey()}_${paper.paperId.slice(0, FILE_ID_LENGTH)}.pdf`;
   let saved;
@@ -86,6 +86,7 @@ function checkedSettings({ services, draft }) {
 async function withdraw(job, paper) {
   try {
     await job.services.cloud.revokeDictationAccessToken(paper.paperId, job.call);
+    job.services.papersChanged();
     return true;
   } catch {
     if (job.isSameAccount()) job.rememberPaper(paper);
