@@ -10,6 +10,8 @@ declare var LumaquillAssistantAttachments: typeof import('./assistant/attachment
 declare var LumaquillAssistantController: typeof import('./assistant/page/controller.js');
 declare var LumaquillAssistant: typeof import('./assistant/engine/index.js');
 declare var LumaquillAssistantTools: typeof import('./assistant/tools/index.js');
+declare var LumaquillAssistantCapabilities: typeof import('./assistant/capabilities/index.js');
+declare var LumaquillAssistantAppActions: typeof import('./assistant/actions/index.js');
 declare var LumaquillAssistantAppHost: typeof import('./assistant/host/index.js');
 declare var LumaquillAiStory: typeof import('./ai/stories/page.js');
 declare var LumaquillAiStoryController: typeof import('./ai/stories/controller.js');

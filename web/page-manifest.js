@@ -212,6 +212,8 @@ export const SCRIPTS = [
 
   // Assistant
   script('ai-assistant-tools.js', 'assistant/tools/index.js', 'LumaquillAssistantTools'),
+  script('assistant-capabilities.js', 'assistant/capabilities/index.js', 'LumaquillAssistantCapabilities'),
+  script('ai-assistant-app-actions.js', 'assistant/actions/index.js', 'LumaquillAssistantAppActions'),
   script('ai-assistant-app-host.js', 'assistant/host/index.js', 'LumaquillAssistantAppHost'),
   script('ai-assistant.js', 'assistant/engine/index.js', 'LumaquillAssistant'),
   script('ai-assistant-controller.js', 'assistant/page/controller.js', 'LumaquillAssistantController'),

@@ -9,22 +9,34 @@ import { followMutation } from './mutations.js';
 
 /** @param {App} app */
 export function assembleAssistant(app) {
-  const { cloud, getState, getProfile, isSessionIdentityCurrent, navigateTo } = app;
+  const { cloud, getProfile, isSessionIdentityCurrent } = app;
   /** @param {string} route */
   const canOpenRoute = (route) => isKnownRoute(route) && roleCanOpenRoute(route, getProfile());
   const storage = LumaquillAssistantTools.createStorage();
   const { generate, extractMaterial } = createGeneration({
     cloud,
     recordUsage: (...report) => engine.recordUsage(...report),
-    readFile: async (file) => ({ content: (await LumaquillArticleFileImport.read(file)).text }),
+    readFile: async (file) => ({ content: (await LumaquillArticleFileImport.read(file, { limits: app.articles.limits })).text }),
   });
 
-  const host = LumaquillAssistantAppHost.create({
-    getState,
+  const capabilities = LumaquillAssistantCapabilities.create({
     getProfile,
-    isSessionIdentityCurrent,
+    getPlatform: () => 'windows',
     canOpenRoute,
-    navigateTo,
+    getSearchPack: () => LumaquillSearchPack,
+    fetch: fetch.bind(globalThis),
+    now: Date.now,
+  });
+  const host = LumaquillAssistantAppHost.create({
+    app,
+    appActions: LumaquillAssistantAppActions.create({ app, storage: localStorage }),
+    capabilities,
+    canOpenRoute,
+    generate,
+    extractMaterial,
+    generationStorage: storage,
+    translationSource: LumaquillArticleLibraryUI.translationSource,
+    translationChunks: LumaquillArticleLibraryUI.translationChunks,
   });
 
   const tools = LumaquillAssistantTools.create({
@@ -41,7 +53,7 @@ export function assembleAssistant(app) {
     isIdentityCurrent: isSessionIdentityCurrent,
     tools,
     directReplies: true,
-    getAppContext: host.getContext,
+    getAppContext: host.getPlanningContext,
     plan: ({ messages, tools: offered, appContext, operationId, identity, signal }) =>
       cloud.assistantStep(
         { messages, tools: offered, app_context: appContext, operation_id: operationId },

@@ -120,6 +120,8 @@ export function create({ root, toast, render, getOwnerId, storage, notification,
 
   return Object.freeze({
     browserDailyReminderSettings,
+    saveBrowserDailyReminderSettings,
+    requestBrowserReminderPermission,
     scheduleBrowserDailyReminder,
     sendBrowserDailyReminder,
     renderStudyReminder: () => paint(root, reminderPage(browserDailyReminderSettings(), permission)),

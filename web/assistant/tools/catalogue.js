@@ -1,19 +1,27 @@
 import { administrationTools } from './groups/administration.js';
+import { articleTools } from './groups/articles.js';
 import { contextTools } from './groups/context.js';
+import { exportTools } from './groups/exports.js';
 import { favoriteTools } from './groups/favorites.js';
 import { feedbackTools } from './groups/feedback.js';
 import { importWorkflow } from './groups/import-workflow.js';
 import { learningTaskTools } from './groups/learning-tasks.js';
 import { learningTools } from './groups/learning.js';
+import { memoryTools } from './groups/memory.js';
 import { noteTools } from './groups/notes.js';
-import { storyWorkflow } from './groups/story-workflow.js';
-import { teachingTools } from './groups/teaching.js';
 import { pageTools } from './groups/page.js';
+import { storyWorkflow } from './groups/story-workflow.js';
+import { studyTools } from './groups/study.js';
+import { teachingTools } from './groups/teaching.js';
 
 /** @type {import('./types.js').ToolGroup[]} */
 export const GROUPS = [
   // One on each line.
   administrationTools,
+  articleTools,
+  exportTools,
+  memoryTools,
+  studyTools,
   contextTools,
   favoriteTools,
   feedbackTools,

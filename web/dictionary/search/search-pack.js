@@ -12,7 +12,7 @@ async function ask(command, args) {
   return invoke(command, args);
 }
 
-function manifestUrl() {
+export function manifestUrl() {
   try {
     const { searchPackUrl, url } = LUMAQUILL_SUPABASE;
     const base = new URL(`${(searchPackUrl || url + DEFAULT_PREFIX).replace(/\/+$/, '')}/`);

@@ -33,6 +33,7 @@ export function installFavoritePractice(app) {
     }
   }
 
+  app.beginFavoritePractice = beginFavoritePractice;
   app.favorites.bookControls.push((book, items) =>
     button('练习', {
       variant: 'primary',

@@ -31,7 +31,7 @@ export function createLibrary(app, { bookKey }) {
 
   function selection() {
     const { contentType } = app.state.library;
-    const sequenceMode = contentType === 'phrase' ? 'source' : 'smart';
+    const sequenceMode = contentType === 'phrase' ? 'source' : app.state.settings.sequenceMode;
     return { contentType, bookCode: app.book.selectedCode(), sequenceMode };
   }
 
@@ -194,7 +194,7 @@ export function createLibrary(app, { bookKey }) {
       const { cloud } = app;
       const rows = await (isPhrases
         ? cloud.getPhraseBookEntries(book)
-        : cloud.getWordbookEntries(book, 'smart'));
+        : cloud.getWordbookEntries(book, wanted.sequenceMode));
       if (!rows.length) throw new Error('当前词书没有可用词条');
       return { ...wanted, books: catalog.books, phraseBooks: catalog.phraseBooks, rows };
     }

@@ -29,12 +29,27 @@ export function installQuickList(app) {
   const sources = [];
   /** @type {((item: StudyItem) => import('../../lib/html.js').Content)[]} What other areas add to each row. */
   const rowControls = [];
+  /** @type {{ studyContext: string, keys: Set<string> } | null} The items that the assistant was asked for. */
+  let restriction = null;
+
+  /** @param {readonly StudyItem[] | null} items Shows only these until the learner leaves the list. */
+  function restrictTo(items) {
+    restriction = items && { studyContext: app.book.currentStudyContextKey(), keys: new Set(items.map(studyItemCacheKey)) };
+    if (items) Object.assign(app.state.quick, { search: '', filter: 'all', page: 0 });
+  }
+
+  /** @returns {readonly StudyItem[]} */
+  function listedItems() {
+    if (restriction?.studyContext !== app.book.currentStudyContextKey()) return app.book.words();
+    const { keys } = restriction;
+    return app.book.words().filter((item) => keys.has(studyItemCacheKey(item)));
+  }
 
   /** @returns {QuickSource} */
   function bookSource() {
     return {
       title: app.book.currentBookTitle(),
-      items: app.book.words(),
+      items: listedItems(),
       progressFor: app.progress.progressFor,
       isMastered: app.marks.isManualMastered,
       toggleMastered(item) {
@@ -140,6 +155,7 @@ export function installQuickList(app) {
 
   const { click, input, keydown } = app.dispatch;
   app.screens.add('quick', render);
+  app.on.navigating.add(({ to }) => to !== 'quick' && restrictTo(null));
   click.add(
     'quick-swipe-guard',
     installQuickSwipe({ root: app.root, openKey: () => app.state.quick.openActionKey, setOpenKey }),
@@ -179,5 +195,5 @@ export function installQuickList(app) {
     delegate({ '[data-quick-page-input]': (field) => queueMicrotask(() => jumpToTypedPage(field)) }),
   );
 
-  return { sources, rowControls, onItem };
+  return { sources, rowControls, onItem, restrictTo };
 }
