@@ -8,6 +8,8 @@ import { waitFor } from './waiting.js';
 const MODES = ['new', 'review', 'coaching'];
 const DEFAULT_AMOUNT = 30;
 const MOST_PAGES = 150;
+/** Once the book has been read, whether or not any word of it is left. */
+const WORD_LIST = '.coaching[aria-busy="false"] .coaching-words > :not([role="status"])';
 const WORDS = '[data-coaching-word]';
 
 /** @param {string} message */
@@ -37,7 +39,7 @@ export async function startCoaching(app, { studentId, wordbookId, mode, itemIds 
     await waitFor(work, () => shownError() || probe());
     if (!probe() && shownError()) throw notStarted(String(shownError()));
   };
-  await unlessRefused(() => root.querySelector('.coaching[aria-busy="false"] [data-coaching-action="start"]'));
+  await unlessRefused(() => root.querySelector(WORD_LIST));
   if (wanted.size) tickExactly(root, wanted);
   if (!press(root, 'start')) throw notStarted('带背词条未准备好，请检查选择');
 

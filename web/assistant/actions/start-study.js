@@ -101,6 +101,9 @@ async function startSession(app, { mode, itemIds, ...args }, work) {
     return { started: true, wordbookId: source.id, itemCount: app.favorites.itemsOf(source.id).length };
   }
 
+  if (mode === 'book-review' && !app.plan.bookMetrics().complete)
+    throw failure('ASSISTANT_STUDY_UNCONFIRMED', '请先完成当前词书的新学');
+
   let items;
   if (itemIds.length) {
     await work.settled(app.warmups.startStudyWarmup(mode));
@@ -113,5 +116,9 @@ async function startSession(app, { mode, itemIds, ...args }, work) {
   const queued = new Set(session.queue.map(studyItemCacheKey));
   if (items?.some((item) => !queued.has(studyItemCacheKey(item))))
     throw failure('ASSISTANT_STUDY_UNCONFIRMED', '指定词条未全部进入学习队列');
+  if (items) {
+    session.isSelection = true;
+    app.saveState();
+  }
   return { started: true, wordbookId: source.id, itemCount: session.queue.length };
 }

@@ -10,6 +10,8 @@ interface StudySession {
   reviewValidationRevision?: number;
   /** Likewise, when the day's review lists were last rebuilt from the records. */
   dayListsRevision?: number;
+  /** The learner asked for just these items, so the rest of the day's are not missing from it. */
+  isSelection?: boolean;
 
   /** By queue item id. */
   preGeneratedQuestions?: Record<string, StudyQuestion>;

@@ -115,7 +115,8 @@ export default [
     does: 'fills a field and sends its form, and claims no success',
     async before(world) {
       await visit('me')(world);
-      await world.run('interact_ui', await labelled('临时加量', { action: 'fill', value: '17' })(world));
+      const filling = await labelled('临时加量', { action: 'fill', value: '17' })(world);
+ assert.equal((await world.run('interact_ui', filling)).submitted, true);
     },
     args: labelled('临时加量', { action: 'submit' }),
     gives: { submitted: true, completed: false, next: 'inspect_ui' },

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { answer, nextQuestion } from '../../study/steps.js';
+import { answer, finishQueue, nextQuestion } from '../../study/steps.js';
 import { createBook } from '../../wordbooks/steps.js';
 
 const masteredOnServer = async ({ services, users }) =>
@@ -197,10 +197,20 @@ export default [
   },
   {
     tool: 'start_practice',
-    does: 'reviews a whole own book',
+    does: 'reviews no whole book before it has been learnt',
     args: ({ kept }) => ({ mode: 'book-review', wordbookId: kept.own }),
+    fails: 'ASSISTANT_STUDY_UNCONFIRMED',
+  },
+  {
+    tool: 'start_practice',
+    does: 'studies an own book, and then reviews the whole of it',
+    args: ({ kept }) => ({ mode: 'new', wordbookId: kept.own }),
     gives: ({ kept }) => ({ wordbookId: kept.own, route: 'study' }),
-    then: async (_, { app }) => assert.match((await nextQuestion(app)).word, /^(harbour|tide|boat)$/),
+    async then(_, { app, run }) {
+      await finishQueue(app);
+      assert.equal((await run('start_practice', { mode: 'book-review' })).started, true);
+      assert.match((await nextQuestion(app)).word, /^(harbour|tide|boat)$/);
+    },
   },
   {
     tool: 'open_wordbook',
@@ -209,7 +219,7 @@ export default [
       inPage(async (item) => {
         const { privateLibrary } = LumaquillApp;
         const { id } = await privateLibrary.createPersonalWordbook('常错');
-        await privateLibrary.addWordToPersonalWordbook(id, item);
+        await privateLibrary.addWordToPersonalWordbook(item, id);
         await privateLibrary.flush();
       }, kept.learnt[0]),
     args: { wordbookId: '常错', activate: true },
