@@ -16,7 +16,9 @@ export function assembleAssistant(app) {
   const { generate, extractMaterial } = createGeneration({
     cloud,
     recordUsage: (...report) => engine.recordUsage(...report),
-    readFile: async (file) => ({ content: (await LumaquillArticleFileImport.read(file, { limits: app.articles.limits })).text }),
+    readFile: async (file) => ({
+      content: (await LumaquillArticleFileImport.read(file, { limits: app.articles.limits })).text,
+    }),
   });
 
   const capabilities = LumaquillAssistantCapabilities.create({

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { test } from 'node:test';
 import { startAiProvider } from '../../services/ai-provider.js';
-import { launchApp, launchServices, signUp } from '../support/index.js';
+import { launchLearner } from '../collections/steps.js';
+import { launchServices, signUp } from '../support/index.js';
 import { runTool } from './tool-call.js';
 
 /**
@@ -43,7 +44,10 @@ const families = readdirSync(CASES)
 
 async function setUp(t) {
   const services = await launchServices(t);
-  const [teacher, admin] = [await signUp(services, { role: 'teacher' }), await signUp(services, { role: 'admin' })];
+  const [teacher, admin] = [
+    await signUp(services, { role: 'teacher' }),
+    await signUp(services, { role: 'admin' }),
+  ];
   const student = await signUp(services, { role: 'student', teacher });
   const users = { student, teacher, admin, stranger: await signUp(services, { role: 'student' }) };
   const provider = await startAiProvider(t);
@@ -51,10 +55,8 @@ async function setUp(t) {
 
   const apps = {};
   async function launch(role) {
-    const app = await launchApp(t, { services, user: users[role] });
-    await app.page.waitForFunction(
-      () => LumaquillApp.library.isReady() && LumaquillApp.state.ui.lastFullSyncAt,
-    );
+    const app = await launchLearner(t, { services, user: users[role] });
+    await app.page.waitForFunction(() => !LumaquillApp.startup.isPending());
     return app;
   }
   return { services, provider, users, appOf: (role) => (apps[role] ??= launch(role)) };

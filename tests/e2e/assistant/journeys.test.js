@@ -31,7 +31,13 @@ test('a translation that was stopped goes on after a restart, and is saved once'
   const held = (request) => new Promise((resolve) => (release = () => resolve(translate(request))));
   const load = { name: 'load_tools', arguments: { names: [call.name] } };
   provider.reply(planStep({ toolCalls: [load] }));
-  provider.reply(planStep({ toolCalls: [call], completeAfterTools: true }), translate, translate, translate, held);
+  provider.reply(
+    planStep({ toolCalls: [call], completeAfterTools: true }),
+    translate,
+    translate,
+    translate,
+    held,
+  );
   const running = instruct(app, '把文章库里的 Tides 译完并保存');
   await waitUntil(() => release, 'the fourth chunk to be asked for');
   await app.page.evaluate(() => void LumaquillApp.getAssistant().engine.cancel());

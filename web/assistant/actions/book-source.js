@@ -67,7 +67,8 @@ export function bookSources(app, { owner, options, settled }) {
 
   /** @param {OfficialBook} official */
   async function studyOfficial({ type, book }) {
-    const isStudied = () => library.isReady() && !app.book.ownBook() && app.book.currentBook()?.id === book.id;
+    const isStudied = () =>
+      library.isReady() && !app.book.ownBook() && app.book.currentBook()?.id === book.id;
     if (isStudied()) return;
     library.chooseBook(type, book.code);
     await settled(library.loadLibrary(true, { waitForRefresh: true }));

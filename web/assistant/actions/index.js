@@ -5,6 +5,7 @@ import { failure } from '../failure.js';
 import { beginWork, guardedActions } from '../guard.js';
 import { accountActions } from './account.js';
 import { getStudyItems } from './day-items.js';
+import { dictationExporter } from './export-dictation.js';
 import { exportLearningRecords } from './export-records.js';
 import { createMemories } from './memories.js';
 import { openWordbook } from './open-wordbook.js';
@@ -31,6 +32,7 @@ export function create({ app, storage }) {
       openWordbook: (args, work) => openWordbook(app, args, work),
       startStudy: (args, work) => startStudy(app, args, work),
       updateSettings: (args, work) => updateSettings(app, args, work),
+      exportDictation: dictationExporter(app, getPreferences),
       exportLearningRecords: (args, work) => exportLearningRecords(app, args, work),
       getStudyItems: (args, work) => getStudyItems(app, args, work),
       searchDictionary,

@@ -87,7 +87,11 @@ export function reviewWordActions(app) {
     const { taskId, userTurn } = work.context;
     const key = `${work.owner}|${taskId}`;
     const shown = preview?.key === key ? preview : null;
-    const { candidates, mastered, notFound } = sortOut(entries, await dueItems(work, true), shown?.items ?? []);
+    const { candidates, mastered, notFound } = sortOut(
+      entries,
+      await dueItems(work, true),
+      shown?.items ?? [],
+    );
     const others = { alreadyMastered: wordsOf(mastered), notFound };
 
     if (candidates.length) {
@@ -104,7 +108,13 @@ export function reviewWordActions(app) {
     const saved = candidates.length + mastered.length > 0;
     const masteredWords = wordsOf(candidates);
     const outcome = { masteredCount: candidates.length, masteredWords, ...others };
-    return { saved, verified: saved, goalCompleted: saved, ...outcome, summary: summaryOf(masteredWords, saved) };
+    return {
+      saved,
+      verified: saved,
+      goalCompleted: saved,
+      ...outcome,
+      summary: summaryOf(masteredWords, saved),
+    };
   }
 
   return { listReviewWords, batchMasterWords };

@@ -22,7 +22,8 @@ const unconfirmed = (message) => failure('ASSISTANT_SAVE_UNCONFIRMED', message);
 export async function updateSettings(app, { changes }, work) {
   checkChanges(changes);
   const { reminder, completeWordbookPrompt, selectedPhraseBookCode, ...synced } = changes;
-  if (synced.itemStudyTabOrder) synced.itemStudyTabOrder = normalizeItemStudyTabOrder(synced.itemStudyTabOrder);
+  if (synced.itemStudyTabOrder)
+    synced.itemStudyTabOrder = normalizeItemStudyTabOrder(synced.itemStudyTabOrder);
 
   await selectBooks(app, { word: synced.selectedBookCode, phrase: selectedPhraseBookCode }, work);
   if (completeWordbookPrompt !== undefined) await saveCompletePrompt(app, completeWordbookPrompt, work);
@@ -89,7 +90,8 @@ async function confirmOnServer(app, changes, work) {
 async function saveReminder({ reminder, screens }, { enabled, hour, minute }, { settled }) {
   if (!reminder) throw unconfirmed('提醒保存失败');
   if (enabled && !(await settled(reminder.requestBrowserReminderPermission()))) return false;
-  if (!reminder.saveBrowserDailyReminderSettings({ enabled, hour, minute })) throw unconfirmed('提醒保存失败');
+  if (!reminder.saveBrowserDailyReminderSettings({ enabled, hour, minute }))
+    throw unconfirmed('提醒保存失败');
   const stored = reminder.browserDailyReminderSettings();
   if (stored.enabled !== enabled || stored.hour !== hour || stored.minute !== minute)
     throw unconfirmed('提醒保存尚未确认');

@@ -74,7 +74,9 @@ export function createSearchStatistics({ getSearchPack, fetch, now }) {
         status.status === 'fulfilled' ? status.value : null,
         manifest.status === 'fulfilled' ? manifest.value : null,
       ),
-      ...(manifest.status === 'rejected' && { publishedError: errorMessage(manifest.reason, '清单暂不可用') }),
+      ...(manifest.status === 'rejected' && {
+        publishedError: errorMessage(manifest.reason, '清单暂不可用'),
+      }),
     };
   };
 }
@@ -148,7 +150,7 @@ async function boundedText({ headers, body }) {
   const reader = body?.getReader();
   const declared = Number(headers.get('content-length'));
   const pieces = [];
-  for (let size = 0; reader; ) {
+  for (let size = 0; reader;) {
     if (Math.max(declared, size) > LARGEST_MANIFEST_BYTES) {
       await reader.cancel();
       throw new Error('搜索包清单过大');

@@ -72,7 +72,9 @@ export function pageControlActions(app) {
 
 /** @param {HTMLElement} element */
 function formOf(element) {
-  return 'form' in element && element.form instanceof HTMLFormElement ? element.form : element.closest('form');
+  return 'form' in element && element.form instanceof HTMLFormElement
+    ? element.form
+    : element.closest('form');
 }
 
 /** @param {HTMLElement} element */
@@ -136,7 +138,8 @@ const OPERATIONS = {
  */
 function scrollerOf(element) {
   for (let box = /** @type {Element | null} */ (element); box; box = box.parentElement) {
-    if (box.scrollHeight > box.clientHeight && /auto|scroll/.test(getComputedStyle(box).overflowY)) return box;
+    if (box.scrollHeight > box.clientHeight && /auto|scroll/.test(getComputedStyle(box).overflowY))
+      return box;
   }
   return document.scrollingElement;
 }

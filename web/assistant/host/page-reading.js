@@ -1,7 +1,7 @@
 // Describes what is on show, for a model that cannot see.
 
 import { findAll } from '../../lib/dom.js';
-import { createMask, FIELDS, isField, isProtected } from './privacy.js';
+import { createMask, FIELDS, isField, isProtected, SECRET_CARD } from './privacy.js';
 
 const CONTROLS = `button, a, ${FIELDS}, [role="button"], [role="switch"]`;
 const MOST_CONTROLS = 150;
@@ -31,7 +31,9 @@ export function isTickable(element) {
 export function readPage(root, version) {
   const all = findAll(root, CONTROLS);
   const mask = createMask(all);
-  const shown = all.filter(isVisible).slice(0, MOST_CONTROLS);
+  const shown = all
+    .filter((element) => isVisible(element) && !element.closest(SECRET_CARD))
+    .slice(0, MOST_CONTROLS);
   const elements = new Map(shown.map((element, index) => [`ui-${version}-${index}`, element]));
   const [heading] = findAll(root, 'h1, h2, h3');
   return {

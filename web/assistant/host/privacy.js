@@ -9,12 +9,7 @@ const ALWAYS_PRIVATE =
 const PRIVATE_NAME =
   /api[ _-]?key|(?:access|refresh)[ _-]?token|secret|password|credential|authorization|密钥|口令|密码|验证码|访问令牌|认证令牌/i;
 const CREDENTIAL = new RegExp(
-  [
-    /lq_[0-9a-f]{64}/,
-    /sk-[\w-]{12,}/,
-    /eyJ[\w-]*\.[\w-]+\.[\w-]+/,
-    /[Bb]earer\s+[\w.~-]{16,}/,
-  ]
+  [/lq_[0-9a-f]{64}/, /sk-[\w-]{12,}/, /eyJ[\w-]*\.[\w-]+\.[\w-]+/, /[Bb]earer\s+[\w.~-]{16,}/]
     .map(({ source }) => source)
     .join('|'),
   'g',
@@ -43,8 +38,18 @@ const SCORED = [
   '[data-action="confusion-submit-answer"]',
 ].join();
 
-/** What only the learner may do: instruct the assistant, and let outside programs in. */
-const RESERVED = '#aiAssistantForm, #remoteToolKeyForm, [data-external-action="approve"]';
+/** What only the learner may do: instruct the assistant, and decide which outside programs get in. */
+const RESERVED = [
+  '#aiAssistantForm',
+  '#remoteToolKeyForm',
+  '[data-modal-kind="external-tools"]',
+  '[data-external-action="approve"]',
+  '[data-external-action="revoke"]',
+  '[data-remote-action="revoke"]',
+].join();
+
+/** Shows a key that has just been made. Its controls are not even listed. */
+export const SECRET_CARD = '[data-remote-secret]';
 
 /** @typedef {HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement} Field */
 

@@ -19,7 +19,13 @@ const SAME_LANGUAGE = {
 };
 
 /** @param {import('./index.js').HostOptions} options */
-export function translationActions({ app, generate, generationStorage, translationSource, translationChunks }) {
+export function translationActions({
+  app,
+  generate,
+  generationStorage,
+  translationSource,
+  translationChunks,
+}) {
   /**
    * @param {ArticleRecord} article
    * @param {ArticleSection} section

@@ -34,7 +34,10 @@ export function installQuickList(app) {
 
   /** @param {readonly StudyItem[] | null} items Shows only these until the learner leaves the list. */
   function restrictTo(items) {
-    restriction = items && { studyContext: app.book.currentStudyContextKey(), keys: new Set(items.map(studyItemCacheKey)) };
+    restriction = items && {
+      studyContext: app.book.currentStudyContextKey(),
+      keys: new Set(items.map(studyItemCacheKey)),
+    };
     if (items) Object.assign(app.state.quick, { search: '', filter: 'all', page: 0 });
   }
 

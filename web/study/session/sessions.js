@@ -117,7 +117,9 @@ export function createSessions(app, engine) {
     );
     const tail = unansweredTail(session);
     const asksNextPasses = tail.every((item) => passes.get(studyItemCacheKey(item)) === item.passNumber);
-    return asksNextPasses && (session.isSelection || new Set(tail.map(studyItemCacheKey)).size === passes.size);
+    return (
+      asksNextPasses && (session.isSelection || new Set(tail.map(studyItemCacheKey)).size === passes.size)
+    );
   }
 
   /**

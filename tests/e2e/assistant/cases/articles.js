@@ -4,6 +4,7 @@ import { randomUUID } from 'node:crypto';
 const CHAPTERS = 'Chapter 1\nThe tide came in at dawn.\n\nChapter 2\nNobody saw the boat leave.';
 const PICTURE =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+const LONG_TEXT = 'The tide came in. '.repeat(4000).trim();
 const STORY_WORDS = Array.from({ length: 130 }, (_, index) => `word${index}`);
 const [IMPORT, STORY] = [randomUUID(), randomUUID()];
 
@@ -36,7 +37,11 @@ export default [
     does: 'searches the texts',
     before: (world) => keepArticle(world, 'emoji', 'ab😀cd'),
     args: { query: 'THE BOAT LEAVE' },
-    then: ({ items }) => assert.deepEqual(items.map(({ title }) => title), ['Harbour']),
+    then: ({ items }) =>
+      assert.deepEqual(
+        items.map(({ title }) => title),
+        ['Harbour'],
+      ),
   },
   {
     tool: 'get_article',
@@ -99,7 +104,8 @@ export default [
     tool: 'update_article',
     does: 'replaces the text',
     args: ({ kept }) => ({ articleId: kept.emoji, expectedRevision: 1, content: 'Plain words.' }),
-    then: async ({ articleId }, world) => assert.equal((await stored(world, articleId)).content, 'Plain words.'),
+    then: async ({ articleId }, world) =>
+      assert.equal((await stored(world, articleId)).content, 'Plain words.'),
   },
   {
     tool: 'translate_article',
@@ -142,14 +148,19 @@ export default [
       await app.waitForText('The Harbour', '#modal');
       await app.click('#modal button', answer);
     },
-    then: async ({ deleted }, world) => assert.equal(!(await stored(world, world.kept.harbour)), deleted === true),
+    then: async ({ deleted }, world) =>
+      assert.equal(!(await stored(world, world.kept.harbour)), deleted === true),
   })),
   {
     tool: 'generate_memory_story',
     does: 'writes 130 words as three articles, and none again on a retry',
     before({ provider }) {
       const story = (request) => ({
-        json: { title: 'Story', content: `It has ${inputOf(request).words.length} words.`, translation: '故事。' },
+        json: {
+          title: 'Story',
+          content: `It has ${inputOf(request).words.length} words.`,
+          translation: '故事。',
+        },
       });
       provider.reply(story, story, story);
     },
@@ -158,7 +169,10 @@ export default [
     gives: { saved: true, count: 3 },
     async then({ articles, links }, world) {
       const records = await Promise.all(articles.map(({ articleId }) => stored(world, articleId)));
-      assert.deepEqual(records.map(({ content }) => content.match(/\d+/)[0]), ['60', '60', '10']);
+      assert.deepEqual(
+        records.map(({ content }) => content.match(/\d+/)[0]),
+        ['60', '60', '10'],
+      );
       const args = { words: STORY_WORDS, title: '' };
       assert.deepEqual((await world.run('generate_memory_story', args, { operationId: STORY })).links, links);
     },
@@ -176,6 +190,23 @@ export default [
     args: { attachmentId: 'a1', offset: 5, limit: 3 },
     context: { attachments: [{ id: 'a1', name: 'letter.png', kind: 'image', dataUrl: PICTURE }] },
     gives: { content: 'Tom', filename: 'letter.png', nextOffset: 8 },
+  },
+  {
+    tool: 'import_article_workflow',
+    does: 'imports an attachment of several pages',
+    args: { title: 'Long', attachmentId: 'a2' },
+    context: { attachments: [{ id: 'a2', name: 'long.txt', kind: 'document', text: LONG_TEXT }] },
+    gives: { verified: true, translated: false },
+    then: async ({ articleId }, world) => assert.equal((await stored(world, articleId)).content, LONG_TEXT),
+  },
+  {
+    tool: 'import_article_workflow',
+    does: 'imports and translates',
+    before: ({ provider }) => provider.reply(translation('早上好。')),
+    args: { title: 'Short', content: 'Good morning.', translate: true },
+    gives: { summary: '已导入《Short》并保存全文翻译' },
+    then: async ({ articleId }, world) =>
+      assert.equal((await stored(world, articleId)).translation, '早上好。'),
   },
   {
     tool: 'extract_material',

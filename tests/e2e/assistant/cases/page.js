@@ -4,13 +4,20 @@ const PASSWORD = 'swordfish-42';
 const WEB_TOKEN = 'eyJhbGciOiJub25lIn0.eyJzdWIiOiJ4In0.c2lnbmF0dXJl';
 
 const routeOf = ({ inPage }) => inPage(() => LumaquillApp.state.route);
-const visit = (route) => ({ run }) => run('open_page', { route });
+const visit =
+  (route) =>
+  ({ run }) =>
+    run('open_page', { route });
 
 /** Arguments for the first control on show that fits. */
-const control = (fits, args) => async ({ run }) => {
-  const { controls } = await run('inspect_ui');
-  return { ref: controls.find(fits).ref, ...args };
-};
+const control =
+  (fits, args) =>
+  async ({ run }) => {
+    const { controls, text } = await run('inspect_ui');
+    assert.ok(controls.some(fits), `No such control in: ${text}`);
+    return { ref: controls.find(fits).ref, ...args };
+  };
+const isInput = ({ kind }) => kind === 'input';
 const labelled = (text, args) => control(({ label }) => label.includes(text), args);
 
 /** Reads the page, and has the tool press every element that the selector finds. None may give way. */
@@ -42,17 +49,18 @@ export default [
   {
     tool: 'get_search_library_stats',
     does: 'asks the host and the release server',
-    gives: { feature: 'global-dictionary-search' },
-    then({ installed, published, publishedError }) {
-      assert.equal(installed.source.includes('-'), true);
-      assert.ok(published?.totalEntries > 0 || /404/.test(publishedError), publishedError);
-    },
+    gives: { available: true, splitAvailable: true },
+    then: ({ totalEntries, published }) => assert.equal(totalEntries, published.words + published.phrases),
   },
   {
     tool: 'search_dictionary',
     does: 'uses the global lookup',
     args: { query: 'abandon', limit: 1 },
-    then: ({ results }) => assert.match(JSON.stringify(results), /^\[\{[^]*放弃/),
+    then: ({ results }) =>
+      assert.deepEqual(
+        results.map((hit) => JSON.stringify(hit).includes('放弃')),
+        [true],
+      ),
   },
   {
     tool: 'open_page',
@@ -107,38 +115,43 @@ export default [
     async then(result, world) {
       assert.match(await world.inPage(() => LumaquillApp.root.innerHTML), /lq_[0-9a-f]{64}/);
       assert.doesNotMatch(JSON.stringify(result), /lq_[0-9a-f]{64}/);
-      await assertOffLimits(world, '#remoteToolKeyForm [type="submit"]');
+      assert.ok(!result.controls.some(({ label }) => label === '复制密钥'));
+      await world.app.page.waitForSelector('[data-remote-action="revoke"]:enabled');
+      await assertOffLimits(world, '#remoteToolKeyForm [type="submit"], [data-remote-action="revoke"]');
     },
   },
   {
     tool: 'interact_ui',
     does: 'fills a field and sends its form, and claims no success',
+    as: 'admin',
     async before(world) {
-      await visit('me')(world);
-      const filling = await labelled('临时加量', { action: 'fill', value: '17' })(world);
- assert.equal((await world.run('interact_ui', filling)).submitted, true);
+      await visit('account-profile')(world);
+      await world.run('interact_ui', await labelled('昵称', { action: 'click' })(world));
+      await world.run('interact_ui', await control(isInput, { action: 'fill', value: '值班老师' })(world));
     },
-    args: labelled('临时加量', { action: 'submit' }),
+    args: control(isInput, { action: 'submit' }),
     gives: { submitted: true, completed: false, next: 'inspect_ui' },
-    then: async (_, { inPage }) => assert.equal(await inPage(() => LumaquillApp.state.settings.extraBatch), 17),
+    then: (_, { app }) =>
+      app.page.waitForFunction(() => LumaquillApp.getProfile().display_name === '值班老师'),
   },
   {
     tool: 'interact_ui',
     does: 'chooses only among the options of a list',
-    args: labelled('默认发音', { action: 'select', value: 'fr-FR' }),
+    before: visit('export'),
+    args: labelled('试卷类型', { action: 'select', value: 'carved' }),
     fails: 'ASSISTANT_UI_ACTION',
   },
   {
     tool: 'interact_ui',
     does: 'chooses an option',
-    args: labelled('默认发音', { action: 'select', value: 'en-GB' }),
-    then: (_, { app }) => app.waitForToast('默认已切换为英音'),
+    args: labelled('试卷类型', { action: 'select', value: 'offline' }),
+    then: (_, { app }) => app.waitForNoText('答案开放'),
   },
   {
     tool: 'interact_ui',
     does: 'refuses a reference from before a change of page',
     async args(world) {
-      const args = await labelled('默认发音', { action: 'click' })(world);
+      const args = await labelled('试卷类型', { action: 'click' })(world);
       await visit('home')(world);
       return args;
     },

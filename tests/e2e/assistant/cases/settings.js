@@ -10,7 +10,8 @@ export default [
     does: 'saves nothing when one value is out of range',
     args: { changes: { dailyNew: 77, rate: 1.6 } },
     fails: 'ASSISTANT_SETTINGS_INVALID',
-    then: async (_, { inPage }) => assert.notEqual(await inPage(() => LumaquillApp.state.settings.dailyNew), 77),
+    then: async (_, { inPage }) =>
+      assert.notEqual(await inPage(() => LumaquillApp.state.settings.dailyNew), 77),
   },
   ...[{ role: 'admin' }, { selectedBookCode: 'phrase_cet4_core' }].map((changes) => ({
     tool: 'update_settings',
@@ -31,7 +32,10 @@ export default [
     gives: { verified: true },
     async then(_, world) {
       const row = await settingsRow(world);
-      assert.deepEqual([row.daily_new_words, row.review_history_days, row.preferred_accent], [12, null, 'uk']);
+      assert.deepEqual(
+        [row.daily_new_words, row.review_history_days, row.preferred_accent],
+        [12, null, 'uk'],
+      );
       const live = () => [
         document.documentElement.dataset.theme,
         LumaquillApp.plan.todayTaskMetrics().target,
@@ -46,14 +50,19 @@ export default [
     args: { changes: { sequenceMode: 'source' } },
     async then(_, { inPage, run }) {
       const orders = await inPage(() => LumaquillApp.book.words().map(({ sourceOrder }) => sourceOrder));
-      assert.deepEqual(orders, [...orders].sort((a, b) => a - b));
+      assert.deepEqual(
+        orders,
+        [...orders].sort((a, b) => a - b),
+      );
       await run('update_settings', { changes: { sequenceMode: 'smart' } });
     },
   },
   {
     tool: 'update_settings',
     does: 'saves the complete prompt and a reminder',
-    args: { changes: { completeWordbookPrompt: '每词两个例句', reminder: { enabled: false, hour: 7, minute: 5 } } },
+    args: {
+      changes: { completeWordbookPrompt: '每词两个例句', reminder: { enabled: false, hour: 7, minute: 5 } },
+    },
     async then(_, { inPage }) {
       const stored = async () => [
         (await LumaquillApp.privateLibrary.getSettings({ requireOnline: true })).rich_wordbook_prompt,

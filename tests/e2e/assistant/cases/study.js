@@ -4,7 +4,8 @@ import { answer, finishQueue, nextQuestion } from '../../study/steps.js';
 import { createBook } from '../../wordbooks/steps.js';
 
 const masteredOnServer = async ({ services, users }) =>
-  (await services.call('/rest/v1/user_word_marks?is_mastered_override=eq.true', { user: users.student })).length;
+  (await services.call('/rest/v1/user_word_marks?is_mastered_override=eq.true', { user: users.student }))
+    .length;
 const bookWords = ({ inPage }, from, count) =>
   inPage((start, end) => LumaquillApp.book.words().slice(start, end), from, from + count);
 const idsOf = (items) => items.map(({ id }) => id);
@@ -108,7 +109,8 @@ export default [
     tool: 'generate_study_story',
     does: `writes about the words that the student learnt today, for the ${as}`,
     as,
-    before: ({ provider }) => provider.reply({ json: { title: 'Today', content: 'A tale.', translation: '故事。' } }),
+    before: ({ provider }) =>
+      provider.reply({ json: { title: 'Today', content: 'A tale.', translation: '故事。' } }),
     args: ({ users }) => ({ scope: 'today-new', studentId: users.student.id }),
     gives: { saved: true },
     then(_, { provider, kept }) {
@@ -124,7 +126,11 @@ export default [
     },
     args: { limit: 2 },
     gives: { total: 3, hasMore: true },
-    then: ({ items }) => assert.deepEqual(items.map(({ wrongCount }) => wrongCount), [2, 2]),
+    then: ({ items }) =>
+      assert.deepEqual(
+        items.map(({ wrongCount }) => wrongCount),
+        [2, 2],
+      ),
   },
   ...[
     ['previews first, whatever the model claims', 1, 1],
