@@ -99,8 +99,8 @@ test('a reply grows as it streams, can be stopped or break off, and an instructi
   assert.equal(await app.page.$eval(FIELD, ({ value }) => value), 'unsent');
 });
 
-test('a large picture is sent small, and a PDF as its text', async (t) => {
-  const { app, provider } = await launchChat(t);
+test('a large picture is sent small, a PDF as its text, and the daily limit holds', async (t) => {
+  const { app, provider } = await launchChat(t, { dailyLimit: 1 });
   const photo = await app.page.evaluate(() => {
     const canvas = Object.assign(document.createElement('canvas'), { width: 4000, height: 3000 });
     const context = canvas.getContext('2d');
@@ -118,6 +118,11 @@ test('a large picture is sent small, and a PDF as its text', async (t) => {
   await app.clickText('rubric.pdf');
   await app.clickText('下一页');
   await app.waitForText('2 / 2');
+  await app.page.waitForFunction(() => {
+    const canvas = document.querySelector('#modal canvas');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return data.some((red, index) => index % 4 === 0 && red < 100 && data[index + 3] === 255);
+  });
   await app.press('Escape');
 
   provider.reply('写得不错');
@@ -133,6 +138,10 @@ test('a large picture is sent small, and a PDF as its text', async (t) => {
   assert.ok(Buffer.from(encoded, 'base64').length <= 160_000 && width < 1600, `${encoded.length}, ${width}`);
   assert.equal(Math.round((100 * width) / height), 133);
   assert.match(sent, /Mark the tenses/);
+
+  await say(app, '再说详细些');
+  await app.waitForText('未完成', STATUS);
+  assert.equal(provider.requests.length, 1);
 
   await app.clickText('删除附件 rubric.pdf');
   await app.waitForNoText('rubric.pdf');

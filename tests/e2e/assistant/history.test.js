@@ -42,7 +42,9 @@ async function switchTo(app, { email, password }) {
 test('conversations are filed, renamed, reopened with their drafts, and kept from other accounts', async (t) => {
   const { app, provider } = await launchChat(t);
   provider.always(({ text }) => `答：${text}`);
+  await (await app.page.createCDPSession()).send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await converse(app, '第一问');
+  await app.page.waitForFunction(() => !globalThis.LumaquillApp.getAssistant().engine.current().unread);
   await app.type(FIELD, '没写完');
 
   await app.clickText('记录');
@@ -89,4 +91,13 @@ test('conversations are filed, renamed, reopened with their drafts, and kept fro
   await app.press('Escape');
   await app.page.waitForSelector(SHEET, { hidden: true });
   await app.waitForText('想学点什么？', LOG);
+
+  // Deleting the account takes even the checkpoint that its own sign-out has queued.
+  await converse(app, '第三问');
+  const left = await app.page.evaluate(async (ownerId) => {
+    await globalThis.LumaquillApp.session.finishDeletedAccount(ownerId);
+    const store = globalThis.LumaquillAssistant.createCheckpointStore();
+    return [...(await store.list(ownerId)).items, ...(await store.listFolders(ownerId)).items];
+  }, app.user.id);
+  assert.deepEqual(left, []);
 });

@@ -68,6 +68,16 @@ test('a name, a folder and a read mark outlive later checkpoints; a deleted fold
   assert.deepEqual([rig.engine.current(), await rig.restart().ready(), await inFolder('')], [null, null, []]);
 });
 
+test('a completion can be marked as read the moment it is shown', async () => {
+  const rig = scriptedEngine();
+  let marking;
+  rig.engine.subscribe(
+    (task) => task?.unread && (marking ??= rig.engine.markRead(task.id, task.completionVersion)),
+  );
+  await rig.ask('问', done('答'));
+  assert.deepEqual([await marking, (await rig.restart().ready()).unread], [true, false]);
+});
+
 test('a task goes on in the background without taking the focus back', async () => {
   const [asked, plan] = [deferred(), deferred()];
   const rig = scriptedEngine();

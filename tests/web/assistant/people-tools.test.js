@@ -83,6 +83,23 @@ test('a teacher’s comment is saved within its report’s limit', async () => {
   );
 });
 
+test('coaching starts one lesson for one operation, and records what was taught on paper', async () => {
+  const { teacher, student } = await classOfOne();
+  const { books } = await teacher.run('word_coaching', { action: 'overview' });
+  const [{ word_id }] = await teacher.device.cloud.getWordbookEntries(books[0]);
+  const lesson = { studentId: student.user.id, bookId: books[0].id, wordIds: [word_id] };
+  const started = await teacher.run('word_coaching', { action: 'start', ...lesson }, 'op');
+  teacher.restart();
+  const again = await teacher.run('word_coaching', { action: 'start', ...lesson }, 'op');
+  assert.equal(again.session.id, started.session.id);
+
+  await teacher.run('word_coaching', { action: 'paper', ...lesson });
+  assert.deepEqual(
+    (await student.device.cloud.getOwnProgress()).map((row) => row.word_id),
+    [word_id],
+  );
+});
+
 test('an administrator changes roles, links and the budget, but not their own role', async () => {
   const [admin, teacher, learner] = [await toolbox({ role: 'admin' }), await toolbox(), await toolbox()];
   const change = (action, box, more) =>

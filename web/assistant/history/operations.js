@@ -67,6 +67,8 @@ export function historyOperations(workspace) {
       const task = workspace.identity() && workspace.focused;
       if (task?.id !== id) return false;
       const applies = () => workspace.isCurrent(task) && isUnread(task) && task.completionVersion === version;
+      // The page hears of a completion just before its checkpoint is queued.
+      await workspace.flush();
       const isStored = await workspace.enqueue(
         () => applies() && (store?.markRead(task.ownerId, id, version) ?? true),
       );

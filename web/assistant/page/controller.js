@@ -82,7 +82,7 @@ export function create(options) {
     const shownId = task?.id ?? '';
     composer.closePreview(shownId);
     following(paintedTaskId !== shownId, () => {
-      repaint(region('messages'), view.messagesMarkup(task));
+      repaint(region('messages'), (task || !status.view(task).restoring) && view.messagesMarkup(task));
       repaint(region('preview'), view.previewMarkup(task));
       repaint(region('outcome'), view.outcomeMarkup(task));
       repaint(region('status'), view.statusMarkup(task, status.view(task)));

@@ -124,14 +124,18 @@ const RELATIONSHIP_CHANGES = {
 async function wordCoaching(args, call) {
   const { action, lessonId, ...given } = args;
   const operationId = await stableId(call.owner, call.context.operationId, args);
-  const records = COACHING_RECORDS.includes(action) && { operationId, recordsOnly: true };
-  const answer = await call.cloud.wordCoaching(
-    action,
-    { ...given, id: lessonId || operationId, ...records },
-    call.options,
-  );
+  const data = {
+    ...given,
+    id: lessonId || operationId,
+    ...(COACHING_RECORDS.includes(action) && { operationId, recordsOnly: true }),
+    utcOffsetMinutes: -new Date().getTimezoneOffset(),
+  };
+  // A prepared lesson has begun, so starting one is preparing it or taking it up again.
+  const starting = lessonId ? 'get' : 'prepare';
+  const answer = await call.cloud.wordCoaching(action === 'start' ? starting : action, data, call.options);
   if (COACHING_READS.includes(action)) return answer;
-  const result = { ...answer, verified: true, summary: '带背记录已保存' };
+  const summary = COACHING_RECORDS.includes(action) ? '带背记录已保存' : '带背课堂已准备好';
+  const result = { ...answer, verified: true, summary };
   await call.mutated('coaching', { ...result, studentId: args.studentId });
   return result;
 }
