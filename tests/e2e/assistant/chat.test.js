@@ -152,3 +152,21 @@ test('a large picture is sent small, a PDF as its text, and the daily limit hold
   await app.page.waitForFunction(() => document.querySelector('#modal img')?.naturalWidth === 4000);
   assert.doesNotMatch(await app.text(), /rubric/);
 });
+
+test('a deletion waits for the learner’s own "确认"', async (t) => {
+  const { app, provider } = await launchChat(t);
+  const book = await app.page.evaluate(() =>
+    globalThis.LumaquillApp.privateLibrary.createPersonalWordbook('旧词本'),
+  );
+  const deletion = { name: 'manage_favorite_wordbook', arguments: { action: 'delete', wordbookId: book.id } };
+  provider.always(planStep({ toolCalls: [deletion], completeAfterTools: true }));
+  await say(app, '删除那个收藏词本');
+  await app.waitForText('旧词本', '#modal');
+  await app.page.$eval('[data-assistant-confirm]', (button) => button.click());
+  await app.press('Escape');
+  await app.waitForText('请确认删除这个收藏词本', '[data-region="messages"]');
+
+  await say(app, '删吧');
+  await app.click('[data-assistant-confirm]');
+  await app.waitForText('已删除收藏词本', '[data-region="messages"]');
+});

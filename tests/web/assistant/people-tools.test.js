@@ -91,7 +91,7 @@ test('coaching starts one lesson for one operation, and records what was taught 
   const started = await teacher.run('word_coaching', { action: 'start', ...lesson }, 'op');
   teacher.restart();
   const again = await teacher.run('word_coaching', { action: 'start', ...lesson }, 'op');
-  assert.equal(again.session.id, started.session.id);
+  assert.deepEqual([again.id, again.state.session.sessionId], [started.id, started.id]);
 
   await teacher.run('word_coaching', { action: 'paper', ...lesson });
   assert.deepEqual(
