@@ -63,6 +63,9 @@ test('old due words wait in the backlog, with content from another book, until t
   await app.click('[data-route="review-backlog"]');
   await app.waitForText('1 个范围外的到期词');
   await app.waitForNoText('词条资料待加载');
+  await app.clickText('开始复习');
+  await app.page.waitForSelector('[data-study-option]');
+  await app.clickText('返回');
   await app.clickText('调整范围');
   await app.clickText('不限制');
   await app.waitForText('0 个范围外的到期词');
@@ -71,6 +74,8 @@ test('old due words wait in the backlog, with content from another book, until t
   await app.waitForText('逾期 1');
   await app.click('[data-route="weak-words"]');
   await app.waitForText('错 2 次 · 连对 0/3 移出');
+  await app.clickText('开始加强');
+  await app.page.waitForSelector('[data-study-option]');
 });
 
 test("a mastered mark is cleared to exactly the schedule before it, and today's target can be changed", async (t) => {

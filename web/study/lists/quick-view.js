@@ -12,7 +12,7 @@ import {
   searchInput,
 } from '../../ui/index.js';
 import { QUICK_FILTERS } from './quick-filters.js';
-import { meaningLines, speakButton } from './rows.js';
+import { rowMeaning, speakButton } from './rows.js';
 
 /**
  * @typedef {object} QuickModel
@@ -76,7 +76,7 @@ function quickRow(item, { quick, accent, isMastered, extraControls }) {
       <span class="word-row-word"><strong lang="en">${item.word}</strong>${ipa && html`<small>/${ipa}/</small>`}</span>
       ${speakButton(item.word)}
       ${iconButton(revealed ? 'eye-off' : 'eye', revealed ? '隐藏释义' : '显示释义', control('quick-reveal'))}
-      ${revealed ? meaningLines(item.meaning) : html`<span class="word-row-meaning is-hidden"></span>`}
+      ${revealed ? rowMeaning(item.meaning) : html`<span class="word-row-meaning is-hidden"></span>`}
       ${extraControls(item)}
       ${button(mastered ? '已掌握' : '掌握', {
         ...control('quick-toggle-master'),

@@ -1,6 +1,6 @@
 // The pieces that every list of words is made of.
 import { html } from '../../lib/html.js';
-import { iconButton } from '../../ui/index.js';
+import { iconButton, meaningMarkup } from '../../ui/index.js';
 
 /** @import { Content } from '../../lib/html.js' */
 
@@ -10,8 +10,8 @@ export function speakButton(text) {
 }
 
 /** @param {string} meaning one line for each part of speech */
-export function meaningLines(meaning) {
-  return html`<span class="word-row-meaning">${meaning.split('\n').map((line) => html`<span>${line}</span>`)}</span>`;
+export function rowMeaning(meaning) {
+  return html`<span class="word-row-meaning">${meaningMarkup(meaning)}</span>`;
 }
 
 /**
@@ -20,7 +20,7 @@ export function meaningLines(meaning) {
 export function wordRow({ word, spoken = true, meaning, note }) {
   return html`<li class="word-row">
     <span class="word-row-word"><strong lang="en">${word}</strong></span>
-    ${spoken && speakButton(word)}${meaningLines(meaning)}
+    ${spoken && speakButton(word)}${rowMeaning(meaning)}
     ${note && html`<span class="muted small">${note}</span>`}
   </li>`;
 }

@@ -1,0 +1,52 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { deferred } from '../../../web/lib/async.js';
+import { startAiProvider, storyOf } from '../../services/ai-provider.js';
+import { launchApp } from '../support/index.js';
+
+const DOCK = '#floatingSessionDock';
+
+async function leaveRunningStory(app) {
+  await app.waitForText('今日任务');
+  await app.click('[data-route="ai-story"]');
+  await app.type('#aiStoryWords', 'apple, river, stone');
+  await app.clickText('生成记忆故事');
+  await app.waitForText('取消生成');
+  assert.equal(await app.page.$(DOCK), null, 'not on the page of the work itself');
+  await app.click('#desktopBackButton');
+  return (await app.page.waitForSelector(DOCK)).boundingBox();
+}
+
+async function drag(app, from, across, down) {
+  const [x, y] = [from.x + 20, from.y + 20];
+  await app.page.mouse.move(x, y);
+  await app.page.mouse.down();
+  await app.page.mouse.move(x + across, y + down, { steps: 4 });
+  await app.page.mouse.up();
+  return (await app.page.$(DOCK)).boundingBox();
+}
+
+test('the dock follows a running story, and is found where it was dragged after a restart', async (t) => {
+  const provider = await startAiProvider(t);
+  const app = await launchApp(t, { role: 'user' });
+  await provider.configure(app.services);
+  let written = deferred();
+  provider.always(({ question }) =>
+    written.promise.then(() => storyOf(question.targets.map(({ word }) => word))),
+  );
+
+  const start = await leaveRunningStory(app);
+  const moved = await drag(app, start, -400, 200);
+  assert.deepEqual([moved.x, moved.y, moved.width], [start.x - 400, start.y + 200, start.width]);
+
+  await drag(app, moved, 5, 0);
+  await app.waitForText('AI 记忆文章', DOCK);
+  written.resolve();
+  await app.waitForText('已生成 1 篇', DOCK);
+
+  written = deferred();
+  await app.restart();
+  const again = await leaveRunningStory(app);
+  assert.deepEqual([again.x, again.y], [moved.x, moved.y]);
+  written.resolve();
+});
