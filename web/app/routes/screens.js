@@ -1,4 +1,5 @@
 import { html, paint } from '../../lib/html.js';
+import { watchInteraction } from '../input/interaction.js';
 import { isKnownRoute, roleCanOpenRoute, ruleOf } from './table.js';
 import { startAtHome } from './trail.js';
 
@@ -27,6 +28,8 @@ export function createScreens(app) {
   const baseClass = app.root.className;
   /** @type {Painter | undefined} */
   let showing;
+  let refreshWaits = false;
+  const interaction = watchInteraction(app.root, () => refreshWaits && refresh());
 
   /**
    * Says who paints a screen.
@@ -41,6 +44,7 @@ export function createScreens(app) {
 
   /** Repaints the current route. */
   function render() {
+    refreshWaits = false;
     const loading = app.session.authLoading;
     const admitted = !loading && (Boolean(app.state.cloudProfile) || app.isGuestMode());
     if (admitted) settleRoute();
@@ -58,12 +62,15 @@ export function createScreens(app) {
     app.on.afterRender.emit(route);
   }
 
-  /** Shows newer data without taking the learner's place away where the screen knows how. */
+  /** Shows newer data without getting in the learner's way: in place, or once their hands are off the screen. */
   function refresh() {
+    refreshWaits = false;
     const stillShown = app.state.cloudProfile && showing === painters.get(app.state.route);
     if (stillShown && showing?.refresh?.()) {
       app.chrome.renderNav(app.state.route);
       app.chrome.syncDesktopToolbar();
+    } else if (stillShown && interaction.isUnderWay()) {
+      refreshWaits = true;
     } else {
       render();
     }
