@@ -37,6 +37,19 @@ async function start(t) {
   return { user, home: await open(), school: await open() };
 }
 
+test('an own entry that was answered wrongly is named among the recent mistakes', async (t) => {
+  const { home } = await start(t);
+  const { entry } = await createBook(home);
+  await home.answer(entry, false);
+  await home.upload();
+
+  const { items } = await home.app.cloud.getRecentWordErrorSummary();
+  assert.deepEqual(
+    items.map(({ word }) => word),
+    ['zorkle'],
+  );
+});
+
 test('an own entry’s answers and mark carry its progress to the other device', async (t) => {
   const { home, school } = await start(t);
   const { entry } = await createBook(home);
