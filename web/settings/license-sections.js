@@ -13,6 +13,6 @@ export const LICENSE_SECTIONS = [
     id: 'content',
     icon: 'book',
     title: '内容来源与署名',
-    note: '词典数据的来源。其余课程、例句和插图为澜羽编写。',
+    note: '词典数据的来源。词组、例句、课程和插图为澜羽编写，内置读物是澜羽对公有领域名著的改写。',
   },
 ];
