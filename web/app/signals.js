@@ -63,8 +63,6 @@ export function createSignals() {
     beforeRender: new Signal(),
     /** @type {Signal<[route: string | null]>} The painted route; null for the launch screen and the auth gate. */
     afterRender: new Signal(),
-    /** A modal has opened or closed. */
-    modalChanged: new Signal(),
     /** Neither a modal nor the lookup is open any longer. */
     overlayClosed: new Signal(),
   };

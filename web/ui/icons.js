@@ -198,8 +198,6 @@ const PATHS = {
 
 /** @typedef {keyof typeof PATHS} IconName */
 
-export const ICON_NAMES = /** @type {IconName[]} */ (Object.keys(PATHS));
-
 /**
  * A line icon in the colour of the text around it. An unknown name gives an empty icon.
  * @param {IconName | (string & {})} name

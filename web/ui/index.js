@@ -1,7 +1,6 @@
 // The design system's markup functions; docs/design-system.md shows each call.
 export { avatarMarkup } from './avatar.js';
 export { button, iconButton } from './buttons.js';
-export { barChart, lineChart } from './charts.js';
 export { badge, chip, segmented, tabs } from './choices.js';
 export { exampleSentenceMarkup } from './example-sentence.js';
 export { emptyState, errorState, loadingState, notice } from './feedback.js';

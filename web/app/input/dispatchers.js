@@ -71,7 +71,6 @@ const SUBMIT_ORDER = /** @type {const} */ ([
   'relay-settings',
   'ai-story',
   'personal-wordbooks',
-  'article-library',
   'teacher-content',
   'user-wordbooks',
   'word-feedback',
@@ -94,7 +93,6 @@ const CHANGE_ORDER = /** @type {const} */ ([
   'assistant',
   'relay-settings',
   'vocabulary-tests',
-  'audio-training',
   'coaching',
   'reports',
   'dictation',
@@ -130,7 +128,6 @@ const KEYDOWN_ORDER = /** @type {const} */ ([
   'quick-search',
   'role-button',
   'quick-row',
-  'global-lookup',
 ]);
 
 export function createDispatchers() {

@@ -21,7 +21,6 @@ const DISMISS_ORDER = /** @type {const} */ ([
   'account-administration',
   'mandatory-update',
   'assistant-attachment',
-  'reader',
   'audio-sheet',
 ]);
 
@@ -68,7 +67,6 @@ export function createLayers(app) {
 
     modalLifecycleVersion += 1;
     before?.dispatchEvent(new Event(MODAL_CLOSED));
-    app.on.modalChanged.emit();
   }
 
   function returnFocus() {

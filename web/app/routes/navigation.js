@@ -11,7 +11,6 @@ const BACK_ORDER = /** @type {const} */ ([
   'confusion',
   'assistant',
   'study-preview',
-  'favorite-practice',
   'coaching',
   'article-library',
   'history-collapse',

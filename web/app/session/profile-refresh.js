@@ -28,7 +28,6 @@ const STEP_ORDER = /** @type {const} */ ([
   'merge',
   'task-context',
   'consent',
-  'reading-progress',
   'store',
   'upload',
 ]);
