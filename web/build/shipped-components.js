@@ -1,6 +1,7 @@
 import { execFileSync } from 'node:child_process';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { build } from 'esbuild';
 
 /**
  * @typedef {object} Component
@@ -15,6 +16,10 @@ import path from 'node:path';
 
 const LICENSE_FILE = /^(licen[sc]e|copying|notice)/i;
 const SPEECH_PACKAGE = 'espeak-ng';
+const COMPANION_TOOL = 'tools/lumaquill-tools.mjs';
+
+/** @type {Record<string, string[]>} Folders of a package that ship under licences of their own. */
+const LICENSED_FOLDERS = { 'pdfjs-dist': ['cmaps', 'standard_fonts'] };
 
 /** @type {Record<string, { section: string, use: string }>} Packages of which only data ships, not code. */
 const DATA_PACKAGES = {
@@ -36,18 +41,39 @@ export async function shippedComponents() {
   return [...(await npmComponents()), ...(await systemComponents())];
 }
 
-/** The runtime dependencies, and whatever their code depends on in turn. */
+/**
+ * The companion tool is bundled here, so its packages are known exactly. The page's libraries come ready
+ * built, and count with whatever their code depends on in turn.
+ */
 async function npmComponents() {
   const { packages } = JSON.parse(await readFile('package-lock.json', 'utf8'));
-  const folders = new Set(Object.keys(packages[''].dependencies).map((name) => `node_modules/${name}`));
+  const inTool = await foldersBundledInto(COMPANION_TOOL);
+  const declared = Object.keys(packages[''].dependencies).map((name) => `node_modules/${name}`);
+  const folders = new Set(declared.filter((folder) => !inTool.includes(folder)));
   for (const folder of folders) {
     if (packageNameOf(folder) in DATA_PACKAGES) continue;
     for (const name of Object.keys(packages[folder].dependencies ?? {})) {
+      if (name.startsWith('@types/')) continue;
       const nested = `${folder}/node_modules/${name}`;
       folders.add(nested in packages ? nested : `node_modules/${name}`);
     }
   }
-  return Promise.all([...folders].map(npmComponent));
+  return Promise.all([...new Set([...folders, ...inTool])].map(npmComponent));
+}
+
+/** @param {string} entryPoint */
+async function foldersBundledInto(entryPoint) {
+  const { metafile } = await build({
+    entryPoints: [entryPoint],
+    bundle: true,
+    platform: 'node',
+    format: 'esm',
+    metafile: true,
+    write: false,
+    preserveSymlinks: true,
+  });
+  const files = Object.keys(metafile.inputs).sort();
+  return files.flatMap((file) => /^.*node_modules\/(?:@[^/]+\/)?[^/]+/.exec(file)?.[0] ?? []);
 }
 
 /** @param {string} folder */
@@ -61,8 +87,8 @@ function packageNameOf(folder) {
  */
 async function npmComponent(folder) {
   const { name, version, license, repository } = JSON.parse(await readFile(`${folder}/package.json`, 'utf8'));
-  const files = (await readdir(folder)).filter((file) => LICENSE_FILE.test(file)).sort();
-  const texts = await Promise.all(files.map((file) => readFile(path.join(folder, file), 'utf8')));
+  const places = ['.', ...(LICENSED_FOLDERS[name] ?? [])].map((place) => path.join(folder, place));
+  const texts = (await Promise.all(places.map(licenseTextsIn))).flat();
   return {
     ...(DATA_PACKAGES[name] ?? { section: 'web' }),
     name,
@@ -71,6 +97,12 @@ async function npmComponent(folder) {
     source: (repository?.url ?? repository)?.replace(/^git\+/, ''),
     text: texts.join('\n\n') || `${name} 声明的许可为 ${license}，其发行包未附带许可全文。`,
   };
+}
+
+/** @param {string} folder */
+async function licenseTextsIn(folder) {
+  const files = (await readdir(folder)).filter((file) => LICENSE_FILE.test(file)).sort();
+  return Promise.all(files.map((file) => readFile(path.join(folder, file), 'utf8')));
 }
 
 /** The system's libraries that the programs are built with, and the speech synthesiser they run. */
