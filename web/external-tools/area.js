@@ -6,7 +6,7 @@ const RPC_LIMIT_MS = 20_000;
 
 /** @param {App} app */
 export function installExternalTools(app) {
-  /** @type {ExternalTools['openExternalArticle']} */
+  /** @type {ArticleAccess['openArticle']} Fails if `isActive` has stopped holding once the list is read. */
   async function openExternalArticle(articleId, isActive) {
     await app.articles.changed.settle();
     if (!isActive()) throw new Error('授权已失效');
@@ -17,7 +17,6 @@ export function installExternalTools(app) {
   const articles = { createArticleService: app.articles.createService, openArticle: openExternalArticle };
   installLocalTools(app, articles);
   installRemoteTools(app, articles);
-  app.externalTools = { openExternalArticle, copyExternalToolText };
 }
 
 /** @param {string} text */

@@ -46,14 +46,3 @@ interface ExternalApiKey {
   revoked_at: string | null;
   created_at: string;
 }
-
-interface ExternalTools {
-  /** Shows an article that a tool has just written. Fails if `isActive` has stopped holding by then. */
-  openExternalArticle: ArticleAccess['openArticle'];
-  /** Fails with a message for the learner. */
-  copyExternalToolText(text: string): Promise<void>;
-}
-
-interface App {
-  externalTools: ExternalTools;
-}

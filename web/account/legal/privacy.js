@@ -21,7 +21,7 @@ export function privacyPolicy({ operator, contact, recordsRegion, libraryRegion 
         [
           `账号、学习记录和教学信息：${recordsRegion}。`,
           `收藏、笔记等私人资料：${libraryRegion}。`,
-          '登录状态、学习记录的副本、个人文章、查词历史、AI 助手的对话记录和你自己的 AI 接口配置：这台设备的应用数据目录。',
+          '登录状态、学习记录的副本、个人文章、查词历史、AI 助手的对话记录与记住的偏好，以及你自己的 AI 接口配置：这台设备的应用数据目录。',
         ],
         '退出登录不会删除本机记录，以便下次登录时继续学习。使用公用设备时请留意这一点。',
       ],

@@ -90,7 +90,6 @@ const CHANGE_ORDER = /** @type {const} */ ([
   'external-tools',
   'article-library',
   'user-wordbooks',
-  'assistant',
   'relay-settings',
   'vocabulary-tests',
   'coaching',

@@ -17,12 +17,7 @@ const CLOSE_CONTROLS = [
 const NOT_FOCUSABLE_ROUTE = '[data-route]:not(button, a, input, select, textarea)';
 
 /** Who may close the modal in their own way, or keep it open. Mere clean-up belongs in `onClose`. */
-const DISMISS_ORDER = /** @type {const} */ ([
-  'account-administration',
-  'mandatory-update',
-  'assistant-attachment',
-  'audio-sheet',
-]);
+const DISMISS_ORDER = /** @type {const} */ (['account-administration', 'mandatory-update', 'audio-sheet']);
 
 export function isOverlayOpen() {
   return Boolean(document.querySelector('#modal, #globalLookup, #accountDialog'));
