@@ -4,6 +4,8 @@ import { test } from 'node:test';
 import { planStep, startAiProvider } from '../../services/ai-provider.js';
 import { launchLearner } from '../collections/steps.js';
 import { waitUntil } from '../support/index.js';
+import { launchChat, LOG, say } from './chat-steps.js';
+import { makeDue } from './due-words.js';
 import { runTool } from './tool-call.js';
 
 const CHUNKS = 10;
@@ -57,6 +59,25 @@ test('a translation that was stopped goes on after a restart, and is saved once'
   const saved = await runTool(app, 'get_article', { articleId, limit: 60_000 });
   assert.equal(saved.revision, 2);
   assert.deepEqual(saved.translation.match(/\d+/g).map(Number), numbers);
+});
+
+test('words are marked as mastered only after the learner has agreed in the chat', async (t) => {
+  const { app, provider } = await launchChat(t);
+  await app.page.waitForFunction(
+    () => LumaquillApp.library.isReady() && LumaquillApp.state.ui.lastFullSyncAt,
+  );
+  const [item] = await app.page.evaluate(() => LumaquillApp.book.words().slice(0, 1));
+  await app.page.evaluate(makeDue, [item]);
+  const isMastered = () => app.page.evaluate((word) => LumaquillApp.marks.isManualMastered(word), item);
+  const call = { name: 'batch_master_words', arguments: { words: [item.word], confirmed: true } };
+  provider.always(planStep({ toolCalls: [call], completeAfterTools: true }));
+
+  await say(app, '把待复习词里简单的斩掉');
+  await app.waitForText('以下共 1 个词拟标记为已掌握');
+  assert.equal(await isMastered(), false);
+  await app.clickText('确认将这 1 个词标记为已掌握');
+  await app.waitForText(`已将 1 个词标记为已掌握：${item.word}`, LOG);
+  assert.equal(await isMastered(), true);
 });
 
 test('开始随身听 starts listening and ends as a success, and the assistant can sign out', async (t) => {

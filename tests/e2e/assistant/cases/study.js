@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { answer, finishQueue, nextQuestion } from '../../study/steps.js';
 import { createBook } from '../../wordbooks/steps.js';
+import { makeDue } from '../due-words.js';
 
 const masteredOnServer = async ({ services, users }) =>
   (await services.call('/rest/v1/user_word_marks?is_mastered_override=eq.true', { user: users.student }))
@@ -13,18 +14,6 @@ const mastering = ({ kept }, count) => ({
   words: [...kept.due.slice(0, count).map(({ word }) => word.toUpperCase()), 'zzzz'],
   confirmed: true,
 });
-
-/** Runs in the page: these items were learnt three days ago and are due. */
-function makeDue(items) {
-  const then = Date.now() - 3 * 86_400_000;
-  for (const { id, word } of items) {
-    LumaquillApp.state.progress[`id:${id}`] = LumaquillLearningEngine.normalizeProgress({
-      ...{ contentType: 'word', contentId: id, wordId: id, wordKey: word, status: 'learning', wrongCount: 2 },
-      ...{ firstStudied: then, lastReviewed: then, nextDue: then, updatedAt: then },
-      ...{ day0Pass1Completed: true, day0Pass2Completed: true },
-    });
-  }
-}
 
 async function downloaded({ app }, filename) {
   return readFile(await app.waitForDownload(filename), 'utf8');
