@@ -9,6 +9,7 @@ export async function followMutation(app, kind, { profile, studentId }) {
     app.state.cloudProfile = { ...app.state.cloudProfile, ...profile };
     return app.saveState();
   }
+  if (kind === 'favorite-books') return app.favorites.applyFavoriteChange();
   app.teacherContent.markStale();
   if (!['relationship', 'learning-task', 'coaching'].includes(kind)) {
     return void (await app.userWordbooks.loadUserWordbookCatalog(true));

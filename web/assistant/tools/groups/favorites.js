@@ -140,6 +140,7 @@ const BOOK_ACTIONS = {
 async function readBack(call, wordbookId, isAsAsked, summary) {
   const book = (await booksOf(call)).find((listed) => listed.id === wordbookId);
   if (!isAsAsked(book)) throw readBackFailed('收藏词本修改回读未确认');
+  await call.mutated('favorite-books', { wordbookId });
   return { saved: true, verified: true, wordbookId, book: book ?? null, summary };
 }
 
