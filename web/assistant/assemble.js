@@ -92,6 +92,13 @@ function toolServices(app) {
       completeWordbook: app.state.settings.completeWordbookPrompt ?? '',
       articleImport: LumaquillArticleLibraryUI.importPrompt(),
     }),
+    loadAppendices: () => app.appendices.load(),
+    listCourses: app.courses.listCourses,
+    lookupLocalPhonetics: async (word) =>
+      (await LumaquillSearchPack.search(word)).find(
+        (hit) => hit.display_text.toLowerCase() === word.toLowerCase(),
+      ),
+    deleteWordbook: app.userWordbooks.deleteUserWordbook,
     confirm: confirmToolCall,
     onMutation: (kind, result) => followMutation(app, kind, result),
   };

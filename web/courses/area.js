@@ -24,6 +24,7 @@ export function installCourses(app) {
   ]);
   app.courses = {
     openCoursePractice: createCourseOpener({ getState: app.getState, fence: app.fence, catalogues }),
+    listCourses: async (kind) => (await catalogues.get(kind)?.courses()) ?? [],
     openLesson: formation.openLesson,
     knowledgeView: () => formation.view,
     loadKnowledgeClassData: formation.loadKnowledgeClassData,

@@ -3,6 +3,8 @@ interface App {
   courses: {
     /** Opens a grammar point or a word-formation lesson, or its practice, by id or by name. */
     openCoursePractice: ReturnType<typeof import('./open-course.js').createCourseOpener>;
+    /** Every course of a kind, "grammar" or "knowledge", with its questions. */
+    listCourses(kind: string): Promise<import('./open-course.js').Course[]>;
     openLesson(categoryId: string, itemId: string): void;
     /** How far the page has come with the word-formation course; `app.wordRelations.changed` tells of it. */
     knowledgeView(): import('./course-files.js').LoadView<FormationCourse>;

@@ -118,6 +118,31 @@ export function create({ app, books }) {
     }
   }
 
+  /**
+   * The same deletion for a caller that has asked the learner itself, and reports a failure itself.
+   * @param {string} wordbookId
+   */
+  async function deleteUserWordbook(wordbookId) {
+    if (deletion) throw new Error('另一本词书正在删除，请稍后重试');
+    const [run, isCurrent] = [{ holdsSync: false }, app.fence()];
+    deletion = run;
+    try {
+      await finishSync();
+      if (!isCurrent()) throw new Error('账号已切换');
+      run.holdsSync = true;
+      app.sync.cancelScheduledSync();
+      const receipt = await app.privateLibrary.deleteUserWordbook(wordbookId);
+      if (!isCurrent()) return receipt;
+      await reconcile();
+      if (selectedOwnBook()?.id === wordbookId) books.clearSelection();
+      books.changed.emit();
+      return receipt;
+    } finally {
+      if (isCurrent() && run.holdsSync) app.scheduleSync();
+      if (deletion === run) deletion = null;
+    }
+  }
+
   /** The history reset keeps only what the server has, so it must have everything first. */
   async function finishSync() {
     const deadline = performance.now() + SYNC_WAIT_MS;
@@ -180,6 +205,7 @@ export function create({ app, books }) {
     archiveSelectedUserWordbook,
     showDeleteUserWordbookConfirmation,
     deleteSelectedUserWordbook,
+    deleteUserWordbook,
     retryUserWordbookDeletion,
     refreshAfterUserWordbookDeletion,
     holdsSync: () => Boolean(deletion?.holdsSync),

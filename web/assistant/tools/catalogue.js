@@ -1,5 +1,7 @@
 import { administrationTools } from './groups/administration.js';
 import { articleTools } from './groups/articles.js';
+import { assignmentTools } from './groups/assignments.js';
+import { builtinContentTools } from './groups/builtin-content.js';
 import { contextTools } from './groups/context.js';
 import { exportTools } from './groups/exports.js';
 import { favoriteTools } from './groups/favorites.js';
@@ -13,6 +15,9 @@ import { pageTools } from './groups/page.js';
 import { storyWorkflow } from './groups/story-workflow.js';
 import { studyTools } from './groups/study.js';
 import { teachingTools } from './groups/teaching.js';
+import { draftTools } from './groups/wordbook-drafts.js';
+import { wordbookWorkflows } from './groups/wordbook-workflows.js';
+import { wordbookTools } from './groups/wordbooks.js';
 
 /** @type {import('./types.js').ToolGroup[]} */
 export const GROUPS = [
@@ -31,6 +36,11 @@ export const GROUPS = [
   noteTools,
   storyWorkflow,
   teachingTools,
+  assignmentTools,
+  builtinContentTools,
+  draftTools,
+  wordbookTools,
+  wordbookWorkflows,
   pageTools,
 ];
 

@@ -3,6 +3,7 @@ import type { Role } from '../../lib/roles.js';
 import type { ToolStorage } from './storage.js';
 
 export type { Row };
+export type Course = import('../../courses/open-course.js').Course;
 
 /** What a group of tools may use of the page. A group that needs more adds it here and in assemble.js. */
 export interface ToolServices {
@@ -16,6 +17,11 @@ export interface ToolServices {
   getContext(): Row;
   /** The page's own prompts, as the import screens show them. */
   getPrompts(): { simpleWordbook: string; completeWordbook: string; articleImport: string };
+  loadAppendices(): ReturnType<App['appendices']['load']>;
+  listCourses: App['courses']['listCourses'];
+  /** From the search pack, for a word that no official book has. */
+  lookupLocalPhonetics(word: string): Promise<Row | undefined>;
+  deleteWordbook: App['userWordbooks']['deleteUserWordbook'];
   /** What the app host can do on the live page, by name. */
   actions: Record<string, AssistantAction | undefined>;
   generate: GenerateContent;
