@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { test } from 'node:test';
+import { CATALOGUE_ORDER } from '../../../web/assistant/tools/catalogue.js';
 import { startAiProvider } from '../../services/ai-provider.js';
 import { launchLearner } from '../collections/steps.js';
 import { launchServices, signUp } from '../support/index.js';
@@ -85,6 +86,11 @@ async function check(row, world) {
 
 test('the tools do their work in the app', async (t) => {
   const shared = await setUp(t);
+  await t.test('the whole catalogue is offered', async () => {
+    const { page } = await shared.appOf('student');
+    const offered = await page.evaluate(() => LumaquillApp.getAssistant().tools.map(({ name }) => name));
+    assert.deepEqual(offered, CATALOGUE_ORDER);
+  });
   for (const family of families) {
     const { default: rows } = await import(new URL(`${family}.js`, CASES));
     const kept = {};

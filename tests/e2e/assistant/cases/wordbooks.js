@@ -159,7 +159,7 @@ const ownBook = [
     tool: 'get_wordbook',
     does: "is refused another's book",
     as: 'admin',
-    args: () => ({ wordbookId: randomUUID() }),
+    args: ofBook(),
     fails: 'WORDBOOK_READ_DENIED',
   },
   {
@@ -199,9 +199,7 @@ const ownBook = [
     args: ofBook(),
     async meanwhile({ app }) {
       await app.waitForText('水果二', '#modal');
-      await app.click(
-        '#modal [data-variant="destructive"], #modal .destructive, #modal [class*="destructive"]',
-      );
+      await app.click('[data-assistant-confirm]');
     },
     gives: { deleted: true },
     then: async (_, world) => assert.ok(!(await titlesOnPage(world)).includes('水果二')),
