@@ -50,7 +50,7 @@ export default [
     [batch(words('ka', 10)), { status: 400, body: {} }],
     {
       ...resumed,
-      fails: 'AI_PROVIDER_REJECTED',
+      fails: 'PROVIDER_UNAVAILABLE',
     },
   ),
   generating(
