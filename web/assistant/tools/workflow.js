@@ -13,6 +13,15 @@ import { stableId } from './values.js';
  * @property {(step: string, tool: string, args: ToolArguments) => Promise<ToolResult>} tool
  */
 
+/** What a workflow says when it cannot go on. */
+const USUAL_WORDING = {
+  codePrefix: 'WORKFLOW',
+  noOperation: '执行任务需要稳定的操作编号',
+  conflict: '同一操作编号不能执行不同任务',
+  invalidResult: '任务返回无效回执',
+  failed: '任务未完成',
+};
+
 /** Carries a step's question to the learner past the rest of the workflow. */
 class StepWaits extends Error {
   /** @param {ToolResult} result */
@@ -28,16 +37,17 @@ class StepWaits extends Error {
  * @param {ToolArguments} args
  * @param {ToolCall} call
  * @param {(steps: Steps) => Promise<ToolResult>} work
+ * @param {{ kind?: string, wording?: typeof USUAL_WORDING }} [options] `kind` is that of its receipts
  * @returns {Promise<ToolResult>}
  */
-export async function fixedWorkflow(name, args, call, work, kind = `workflow:${name}`) {
+export async function fixedWorkflow(name, args, call, work, options = {}) {
+  const { kind = `workflow:${name}`, wording = USUAL_WORDING } = options;
   const { operationId, callId = name } = call.context;
-  if (!operationId) throw failure('INVALID_OPERATION_ID', '执行任务需要稳定的操作编号');
+  if (!operationId) throw failure('INVALID_OPERATION_ID', wording.noOperation);
   const fingerprint = JSON.stringify(args);
   /** @type {{ fingerprint: string, steps: Record<string, ToolResult>, completed?: ToolResult }} */
   const receipt = (await call.records.get(kind, operationId)) ?? { fingerprint, steps: {} };
-  if (receipt.fingerprint !== fingerprint)
-    throw failure('OPERATION_CONFLICT', '同一操作编号不能执行不同任务');
+  if (receipt.fingerprint !== fingerprint) throw failure('OPERATION_CONFLICT', wording.conflict);
   if (receipt.completed) return receipt.completed;
 
   /** @type {Steps['run']} */
@@ -48,7 +58,7 @@ export async function fixedWorkflow(name, args, call, work, kind = `workflow:${n
       operationId: await stableId(operationId, step),
       callId: `${callId}:${step}`,
     };
-    receipt.steps[step] = finishedStep(await call.checked(() => perform(child)));
+    receipt.steps[step] = finishedStep(await call.checked(() => perform(child)), wording);
     await call.records.put(kind, operationId, receipt);
     return receipt.steps[step];
   }
@@ -64,13 +74,16 @@ export async function fixedWorkflow(name, args, call, work, kind = `workflow:${n
   return receipt.completed;
 }
 
-/** @param {unknown} result */
-function finishedStep(result) {
-  if (!isRecord(result)) throw failure('WORKFLOW_STEP_UNCONFIRMED', '任务返回无效回执');
+/**
+ * @param {unknown} result
+ * @param {typeof USUAL_WORDING} wording
+ */
+function finishedStep(result, { codePrefix, invalidResult, failed }) {
+  if (!isRecord(result)) throw failure(`${codePrefix}_STEP_UNCONFIRMED`, invalidResult);
   if (isWaiting(result)) throw new StepWaits(result);
   if (!isFailed(result)) return result;
   const { code, message, details } = result.error ?? result;
-  throw failure(code || 'WORKFLOW_STEP_FAILED', message || '任务未完成', {
+  throw failure(code || `${codePrefix}_STEP_FAILED`, message || failed, {
     details,
     recoverable: result.recoverable,
   });

@@ -187,6 +187,26 @@ const ownBook = [
       assert.deepEqual(await wordings(world, wordbookId), ['apple=红苹果', 'plum=n. 李子']);
     },
   },
+  {
+    tool: 'correct_wordbook_item',
+    does: "rewords this device's copy of a book that is not being studied",
+    async args(world) {
+      const { items, revision } = await world.run('get_wordbook', ofBook()(world));
+      world.kept.revisionId = revision.id;
+      await world.inPage(
+        ({ wordbook_id, id }) => LumaquillApp.userWordbooks.revisions.readRevision(wordbook_id, id),
+        revision,
+      );
+      return { revisionItemId: items[1].revision_item_id, word: 'plum', meaning: '梅子' };
+    },
+    async then(_, { inPage, kept }) {
+      const copy = await inPage(
+        (id) => LumaquillApp.userWordbooks.readUserWordbookCache(id),
+        kept.revisionId,
+      );
+      assert.equal(copy.items[1].meaning_zh, '梅子');
+    },
+  },
   ...[true, false].map((archived) => ({
     tool: 'archive_wordbook',
     does: archived ? 'archives' : 'restores',

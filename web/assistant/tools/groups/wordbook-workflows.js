@@ -14,6 +14,17 @@ import { assignmentDates, namesOf } from './assignments.js';
 /** @import { Row, ToolCall, ToolGroup } from '../types.js' */
 /** @import { Steps } from '../workflow.js' */
 
+const CREATION = {
+  kind: 'wordbook-workflow',
+  wording: {
+    codePrefix: 'WORDWORKFLOW',
+    noOperation: '创建词书需要稳定的操作编号',
+    conflict: '同一创建操作不能用于不同词书或学生',
+    invalidResult: '词书任务返回无效结果',
+    failed: '词书任务未完成',
+  },
+};
+
 /** @type {ToolGroup} */
 export const wordbookWorkflows = () => [
   {
@@ -43,7 +54,7 @@ export const wordbookWorkflows = () => [
         ' ',
       ),
     run: (args, call) =>
-      fixedWorkflow('wordbook', args, call, (steps) => create(args, call, steps), 'wordbook-workflow'),
+      fixedWorkflow('wordbook', args, call, (steps) => create(args, call, steps), CREATION),
   },
   {
     name: 'assign_existing_wordbook',
