@@ -35,6 +35,13 @@ export async function startLesson(teacher, names = ['小羽1']) {
   for (const name of names) await teacher.click('#classroomDialog label', name);
   await teacher.clickText(`开始上课（${names.length} 人）`);
   await waitUntil(() => teacher.page.$(`${part('ink')}:enabled`), 'a card to share');
+  // The shared picture is an upright blank until the card has been captured.
+  const isCardShared = () => {
+    const shared = globalThis.__room.localParticipant.getTrackPublication('screen_share');
+    const { width, height } = shared?.track.mediaStreamTrack.getSettings() ?? {};
+    return width > height;
+  };
+  await waitUntil(() => teacher.page.evaluate(isCardShared), 'the card to be shared');
 }
 
 /** Answers the question, rightly or not, and goes on to the word's own page. */
