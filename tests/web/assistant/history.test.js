@@ -16,6 +16,23 @@ const record = (id, more) => ({
 });
 const titles = ({ items }) => items.map(({ title }) => title);
 
+test('an attachment can be removed as soon as the task shows that it has ended', async () => {
+  /** @type {Promise<unknown> | undefined} */
+  let removal;
+  const rig = scriptedEngine(
+    {},
+    {
+      onChange(snapshot) {
+        if (snapshot.status === 'completed' && !removal) removal = rig.engine.removeAttachment('a');
+      },
+    },
+  );
+  rig.plans.push(done('好'));
+  await rig.engine.submit('看', { attachments: [{ id: 'a', name: 'a', kind: 'text', content: 'text' }] });
+  await removal;
+  assert.throws(() => rig.engine.getAttachment('a'), { message: '附件已不存在' });
+});
+
 test('a first-version database keeps its one conversation', async () => {
   const { indexedDB, engine } = scriptedEngine();
   const opening = indexedDB.open('lumaquill-assistant-tasks-v1', 1);

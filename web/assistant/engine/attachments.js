@@ -45,6 +45,8 @@ export function attachmentOperations(workspace) {
     /** @param {string} id */
     async removeAttachment(id) {
       const { task, attachment } = locate(id);
+      // A run that has already ended in its status is only saving it: the learner sees it as over.
+      if (task.running && !isActive(task)) await task.running;
       if (task.running || task.attachmentSave || isActive(task)) {
         throw failure('ASSISTANT_BUSY', '请先停止当前任务后再删除附件');
       }
