@@ -15,6 +15,9 @@ namespace {
 /// The engine sends pages to a printer as pictures of this resolution.
 constexpr int kDotsPerInch = 300;
 constexpr int kLongestFileName = 60;
+/// The page's printed documents are laid out for this margin, and the engine lets a print layout's margins
+/// override the document's own.
+constexpr qreal kPageMarginMillimetres = 12;
 
 QString suggested_pdf_path(const QWebEngineView& view) {
   const QString directory = view.page()->profile()->downloadPath();
@@ -30,6 +33,8 @@ class PrintJob final : public QObject {
     printer_.setDocName(view.title());
     printer_.setResolution(kDotsPerInch);
     printer_.setPageSize(QPageSize(QPageSize::A4));
+    const qreal margin = kPageMarginMillimetres;
+    printer_.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     if (printer_.outputFormat() == QPrinter::PdfFormat) printer_.setOutputFileName(suggested_pdf_path(view));
 
     dialog_ = std::make_unique<QPrintDialog>(&printer_, &view);

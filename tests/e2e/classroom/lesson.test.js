@@ -84,7 +84,7 @@ test('a student follows the teacher’s card and ink until the teacher ends the 
   await teacher.waitForText(/一对一 · 小羽1到课[^]*已结束/);
 });
 
-test('a class has at most ten, outlives a refused camera, and ends when the page goes', async (t) => {
+test('a class has at most ten, outlives a refused microphone and a busy camera, and ends when the page goes', async (t) => {
   const { teacher, pupils } = await launchTeacher(t, { students: 11 });
   const names = pupils.slice(0, 10).map(({ displayName }) => displayName);
   await teacher.clickText('视频上课');
@@ -94,6 +94,14 @@ test('a class has at most ten, outlives a refused camera, and ends when the page
 
   await startLesson(teacher, names.slice(0, 2));
   await teacher.waitForText('小班课');
+  await teacher.page.evaluate(() => {
+    navigator.mediaDevices.getUserMedia = async () => {
+      throw new DOMException('Refused', 'NotAllowedError');
+    };
+  });
+  await teacher.clickText('打开麦克风');
+  await teacher.waitForText('请在地址栏的网站权限中允许麦克风，再点重试');
+  await teacher.waitForText('打开麦克风');
   await teacher.page.evaluate(() => {
     navigator.mediaDevices.getUserMedia = async () => {
       delete navigator.mediaDevices.getUserMedia;

@@ -31,7 +31,10 @@ test('coaching resumes after a restart, and only the student has the progress', 
   await answer(app, await nextQuestion(app));
   const interrupted = await nextQuestion(app);
 
-  await app.restart();
+  // Both programs stop: the session lives in the services' database, not in either process.
+  await app.quit();
+  await services.restart();
+  await app.start();
   await app.click('[data-route="word-coaching"]');
   await app.click(command('start'), '继续带背');
   assert.deepEqual(await nextQuestion(app), interrupted);

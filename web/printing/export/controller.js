@@ -80,8 +80,13 @@ export function create(services) {
   async function loadGuide() {
     /** @type {NonNullable<typeof guide>} */
     const reading = (guide = {});
+    const isSameAccount = services.fence();
     try {
-      reading.entries = await readGuide(services, ranges.itemsOf('all'));
+      reading.entries = await readGuide(
+        services,
+        ranges.itemsOf('all'),
+        () => isSameAccount() && guide === reading,
+      );
     } catch (error) {
       reading.error = errorMessage(error, '请稍后重试');
     }

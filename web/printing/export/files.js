@@ -54,7 +54,7 @@ async function preparedItems(job) {
  * @param {ExportJob} job
  * @param {readonly StudyItem[]} items
  */
-async function offlineDocument({ services, sources, draft, book, label, themeKey }, items) {
+async function offlineDocument({ services, sources, draft, book, label, themeKey, isCurrent }, items) {
   const { nativePayload, questionOf, sidesOf } = LumaquillDictationExport;
   const printType = sources.printType();
   if (printType === 'guide') {
@@ -62,7 +62,7 @@ async function offlineDocument({ services, sources, draft, book, label, themeKey
     return LumaquillWebPrint.reportDocument({
       ...about,
       themeKey,
-      bodyHtml: await readGuide(services, items),
+      bodyHtml: await readGuide(services, items, isCurrent),
     });
   }
   if (!isKnown(DIRECTION_LABELS, printType)) {

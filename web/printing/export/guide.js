@@ -9,12 +9,19 @@ import { wordRootEquationMarkup } from '../../ui/index.js';
 
 const MAX_RELATED_WORDS = 20;
 
+const SOURCE_CHANGED = '账号或材料已切换，请重新读取';
+
 /**
- * Fails unless every entry has an example with its translation.
+ * Fails unless every entry has an example with its translation, and while the account and the material stay.
  * @param {GuideServices} services
  * @param {readonly StudyItem[]} items
+ * @param {() => boolean} isCurrent
  */
-export async function readGuide({ itemStudy, sourceMaterials, wordDetails, wordRelations }, items) {
+export async function readGuide(
+  { itemStudy, sourceMaterials, wordDetails, wordRelations },
+  items,
+  isCurrent,
+) {
   /** @type {(wanted: readonly StudyItem[], force: boolean) => Promise<unknown>} */
   const load = (wanted, force) =>
     Promise.all([
@@ -25,8 +32,10 @@ export async function readGuide({ itemStudy, sourceMaterials, wordDetails, wordR
   const withoutExample = () => entries().flatMap(({ item, examples }) => (examples.length > 0 ? [] : item));
 
   await Promise.all([load(items, false), wordRelations.load()]);
+  if (!isCurrent()) throw new Error(SOURCE_CHANGED);
   if (wordRelations.view().status === 'error') throw new Error('词根资料读取失败，请重试');
   await load(withoutExample(), true);
+  if (!isCurrent()) throw new Error(SOURCE_CHANGED);
   const lacking = withoutExample().map(({ word }) => word);
   if (lacking.length > 0)
     throw new Error(`以下词条缺少可用双语例句：${lacking.join('、')}。请补齐后重新导出。`);
