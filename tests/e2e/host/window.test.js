@@ -79,7 +79,10 @@ test("the app's own title bar moves, maximises, restores, minimises and closes t
   await waitForGeometry(CENTRED);
   /** Where on the screen the middle of an element of the page is. */
   const pointAt = async (selector) => {
-    const [{ x, y }, box] = [await geometry(), await (await app.page.waitForSelector(selector)).boundingBox()];
+    const [{ x, y }, box] = [
+      await geometry(),
+      await (await app.page.waitForSelector(selector)).boundingBox(),
+    ];
     return [Math.round(x + box.x + box.width / 2), Math.round(y + box.y + box.height / 2)];
   };
   const press = async (action) =>
