@@ -58,12 +58,12 @@ test('a version name orders by its first three numbers', () => {
   for (const [name, code] of cases) assert.equal(versionCodeFromName(name), code, name);
 });
 
-/** An update controller whose updater appears at the given call, and which counts the checks. */
-function controllerWith({ updaterFromCall = 0 } = {}) {
+/** An update controller whose updater appears at the given call, finds `found`, and counts the checks. */
+function controllerWith({ updaterFromCall = 0, found = null } = {}) {
   const state = { ui: { updateCheckedAt: 0, skippedUpdateVersionCode: 0 } };
   const asked = [];
   const checks = [];
-  const updater = { check: async () => void checks.push(Date.now()) };
+  const updater = { check: async () => (checks.push(Date.now()), found) };
   const controller = create({
     getState: () => state,
     saveState() {},
@@ -135,4 +135,14 @@ test('a waiting check is replaced only by a forced one', async () => {
   await advance(10);
   await advance(1000);
   assert.deepEqual(checks, [709]);
+});
+
+test('an automatic check lets a skipped release go, and learns the running version', async () => {
+  let closed = false;
+  const found = { version: '18.0.0', currentVersion: '17.4.2', rawJson: {}, close: () => (closed = true) };
+  const { controller, state, checks } = controllerWith({ found });
+  state.ui.skippedUpdateVersionCode = 18_000_000;
+  assert.equal(controller.currentVersionName(), '17.4.0');
+  await controller.runAutomaticUpdateCheck('startup', true);
+  assert.deepEqual([checks.length, closed, controller.currentVersionName()], [1, true, '17.4.2']);
 });
