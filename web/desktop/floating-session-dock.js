@@ -143,7 +143,8 @@ export function create({ getState, getOwnerId, navigateTo, saveState }) {
   function handleClick(event) {
     const action = closest(event.target, '[data-dock-action]')?.dataset.dockAction;
     if (!action) return false;
-    if (!swallowClick) actions[action]();
+    if (swallowClick) event.preventDefault();
+    else actions[action]();
     sync();
     return true;
   }

@@ -6,7 +6,11 @@ import { html, paint } from '../lib/html.js';
 import { closeOwnedModal, isOwnedModalCurrent, modalOwnedBy, openModal } from '../lib/modal.js';
 import { listGroup, listRow, sheet } from '../ui/index.js';
 
-/** @typedef {{ downloadUrl: string, versionName?: string } | null} Installer */
+/**
+ * @typedef {{ downloadUrl: string, versionName?: string } | null} Installer
+ * @typedef {{ filename: string, folder: string }} DownloadInstallArtifactResult the name tried first
+ * @typedef {{ status: 'completed' | 'failed', filename: string, path: string, bytes: number, message: string }} InstallDownloadEvent
+ */
 
 const INSTALLERS = {
   android: { badge: 'APK', title: '安卓 APK', subtitle: '下载安卓安装包' },
@@ -37,7 +41,9 @@ export function createInstallSheet({ cloud, toast, webAddress }) {
 
   /** An event that nobody listens for is lost, so this comes before the download starts. */
   function listenForDownloads() {
-    return (listening ??= listen('lumaquill://install-download', ({ payload }) => {
+    return (listening ??= listen('lumaquill://install-download', (event) => {
+      /** @type {InstallDownloadEvent} */
+      const payload = event.payload;
       const saved = payload.status === 'completed';
       toast(
         saved
@@ -60,7 +66,8 @@ export function createInstallSheet({ cloud, toast, webAddress }) {
     try {
       await listenForDownloads();
       await invoke('download_install_artifact', { url, platform, version }).then(
-        (started) => toast(`已开始下载 ${started?.filename || '安装包'}，完成后保存在「下载」文件夹`),
+        (/** @type {DownloadInstallArtifactResult | null} */ started) =>
+          toast(`已开始下载 ${started?.filename || '安装包'}，完成后保存在「下载」文件夹`),
         (error) =>
           UNKNOWN_COMMAND.test(errorMessage(error))
             ? invoke('open_install_url', { url })

@@ -14,6 +14,11 @@ const SHORTEST_WAIT_MS = SECOND_MS;
 /** @type {Record<string, string>} */
 const PERMISSION_LABELS = { granted: '已允许', denied: '已拒绝', unsupported: '浏览器不支持' };
 
+/** @param {string} permission the notification permission as last seen */
+export function browserReminderPermissionLabel(permission) {
+  return PERMISSION_LABELS[permission] ?? '尚未允许';
+}
+
 /**
  * Today at the chosen time, or tomorrow once that has passed.
  * @param {Pick<Reminder, 'hour' | 'minute'>} reminder
@@ -163,7 +168,7 @@ function reminderPage(reminder, permission) {
   return page(
     { title: '背单词提醒', width: 'narrow' },
     html`<form id="studyReminderForm" class="stack">
-      ${listGroup({}, rows)}${notice(limits + (PERMISSION_LABELS[permission] ?? '尚未允许'), { tone: 'neutral' })}
+      ${listGroup({}, rows)}${notice(limits + browserReminderPermissionLabel(permission), { tone: 'neutral' })}
       ${actionRow(button('保存提醒', { variant: 'primary', type: 'submit' }))}
     </form>`,
   );

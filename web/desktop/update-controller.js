@@ -65,6 +65,8 @@ export function create({
   let lastAutomaticCheckAt = 0;
   let updaterRetries = 0;
   let installing = false;
+  /** What the updater last said is running; the page's own version until then. */
+  let runningVersion = APP_VERSION;
 
   /**
    * @param {string} reason
@@ -119,8 +121,9 @@ export function create({
     const { ui } = getState();
     ui.updateCheckedAt = Date.now();
     saveState();
-    if (!update) return interactive ? toast(`已是最新版本 ${APP_VERSION}`) : undefined;
+    if (!update) return interactive ? toast(`已是最新版本 ${runningVersion}`) : undefined;
 
+    runningVersion = update.currentVersion?.trim() || runningVersion;
     const release = desktopReleaseFromUpdate(update);
     const skipped = !interactive && !release.mandatory && release.versionCode === ui.skippedUpdateVersionCode;
     if (skipped) update.close();
@@ -139,7 +142,7 @@ export function create({
     if (deferred) return;
 
     if (release.mandatory) closeGlobalLookup();
-    const modal = openModal(updateSheet(release, APP_VERSION), {
+    const modal = openModal(updateSheet(release, runningVersion), {
       kind: 'update',
       onClose() {
         if (shown?.modal === modal) shown = null;
@@ -159,7 +162,7 @@ export function create({
     if (!shown) return;
     const { versionCode: code, versionName } = shown.release;
     const { ui } = getState();
-    if (code > versionCode(APP_VERSION)) ui.skippedUpdateVersionCode = code;
+    if (code > versionCode(runningVersion)) ui.skippedUpdateVersionCode = code;
     ui.updateCheckedAt = Date.now();
     saveState();
     closeOwnedModal(shown.modal);
@@ -210,8 +213,8 @@ export function create({
   }
 
   return Object.freeze({
-    currentVersionName: () => APP_VERSION,
-    currentVersionCode: () => versionCode(APP_VERSION),
+    currentVersionName: () => runningVersion,
+    currentVersionCode: () => versionCode(runningVersion),
     scheduleAutomaticUpdateCheck,
     runAutomaticUpdateCheck,
     checkForUpdates,

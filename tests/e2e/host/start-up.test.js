@@ -32,6 +32,15 @@ test('a second copy on one data directory says so and exits, but a crash locks n
   await app.start();
 });
 
+test('without its automation socket the app still opens, and says so once', async (t) => {
+  // A file, and a short path, which therefore is not given up for a folder of the host's own.
+  const app = await launchApp(t, { services: false, env: { XDG_RUNTIME_DIR: '/dev/null' } });
+  await app.waitForText('登录');
+  assert.equal(app.host.log.match(/^Lumaquill automation unavailable: .+$/gm)?.length, 1, app.host.log);
+  await app.quit();
+  app.assertNoErrors();
+});
+
 test("the local services' certificate is trusted at their address, and no other there", async (t) => {
   const reaches = (app, url) =>
     app.page.evaluate((address) => fetch(address, { mode: 'no-cors' }).then(Boolean, () => false), url);

@@ -3,16 +3,16 @@ import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { test } from 'node:test';
 import { isDeepStrictEqual } from 'node:util';
-import { PROBE_PROGRAM } from '../support/host.js';
+import { HOST_PROGRAM, PROBE_PROGRAM } from '../support/host.js';
 import { launchApp, waitUntil } from '../support/index.js';
 import { launchScreen, SCREEN } from '../support/screen.js';
 
 const CENTRED = { x: 210, y: 110, width: 1180, height: 780 };
 const WHOLE_SCREEN = { x: 0, y: 0, ...SCREEN };
 
-async function openWindow(t) {
+async function openWindow(t, program = PROBE_PROGRAM) {
   const screen = await launchScreen(t);
-  const app = await launchApp(t, { services: false, program: PROBE_PROGRAM, env: screen.env });
+  const app = await launchApp(t, { services: false, program, env: screen.env });
   const window = await screen.waitForWindow('^澜羽 Lumaquill$');
   const geometry = () => screen.geometry(window);
   const waitForGeometry = (expected) =>
@@ -72,6 +72,44 @@ test('the window opens centred and frameless, and moves, resizes, maximises, min
   await app.page.evaluate(() => void __LUMAQUILL_SHELL__.window.close());
   await waitUntil(() => !app.host.running);
   assert.equal(await app.host.exited, 0);
+});
+
+test("the app's own title bar moves, maximises, restores, minimises and closes the window", async (t) => {
+  const { screen, app, window, geometry, waitForGeometry } = await openWindow(t, HOST_PROGRAM);
+  await waitForGeometry(CENTRED);
+  /** Where on the screen the middle of an element of the page is. */
+  const pointAt = async (selector) => {
+    const [{ x, y }, box] = [
+      await geometry(),
+      await (await app.page.waitForSelector(selector)).boundingBox(),
+    ];
+    return [Math.round(x + box.x + box.width / 2), Math.round(y + box.y + box.height / 2)];
+  };
+  const press = async (action) =>
+    screen.xdotool('mousemove', ...(await pointAt(`[data-desktop-window-action="${action}"]`)), 'click', 1);
+
+  const [x, y] = await pointAt('[data-drag-region]');
+  await screen.xdotool('mousemove', x, y, 'mousedown', 1);
+  await waitUntil(async () => {
+    await screen.xdotool('mousemove_relative', '--', 5, 3);
+    return (await geometry()).x > CENTRED.x + 20;
+  }, 'the window to follow the title bar');
+  await screen.xdotool('mouseup', 1);
+  const moved = await geometry();
+  assert.deepEqual([moved.width, moved.height], [CENTRED.width, CENTRED.height]);
+
+  await press('toggle-maximize');
+  await waitForGeometry(WHOLE_SCREEN);
+  await press('toggle-maximize');
+  await waitForGeometry(moved);
+  await press('minimize');
+  await waitUntil(async () => (await screen.property(window, 'WM_STATE')).includes('Iconic'));
+
+  await screen.xdotool('windowactivate', '--sync', window);
+  await waitForGeometry(moved);
+  await press('close');
+  assert.equal(await app.host.exited, 0);
+  app.assertNoErrors();
 });
 
 test('a pop-up prints through the print dialog, and closes with the app', async (t) => {

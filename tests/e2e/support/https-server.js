@@ -9,11 +9,12 @@ import { onCleanup, temporaryDirectory } from './cleanup.js';
 const NEW_CERTIFICATE = 'req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes';
 
 /** @typedef {{ url: string, headers: import('node:http').IncomingHttpHeaders, body: string }} Received */
+/** @typedef {{ status?: number, headers?: object, body?: string }} Reply */
 
 /**
  * A scripted HTTPS server on a loopback port. A program trusts it when it is started with `env`.
  * @param {import('./cleanup.js').Scope} t
- * @param {(request: Received) => { status?: number, headers?: object, body?: string }} respond
+ * @param {(request: Received) => Reply | Promise<Reply>} respond
  */
 export async function launchHttpsServer(t, respond) {
   const { identity, env } = newIdentity(t);
@@ -23,7 +24,7 @@ export async function launchHttpsServer(t, respond) {
   server.on('request', async (request, response) => {
     const received = { url: request.url, headers: request.headers, body: await text(request) };
     requests.push(received);
-    const { status = 200, headers, body } = respond(received);
+    const { status = 200, headers, body } = await respond(received);
     response.writeHead(status, headers).end(body);
   });
   await once(server.listen(0, '127.0.0.1'), 'listening');
