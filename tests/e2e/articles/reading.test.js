@@ -34,6 +34,14 @@ test('a pasted article is read with lookups, translations and speech', async (t)
   await app.page.mouse.up();
   await closeSheet(app);
 
+  await app.page.focus('.reader-text');
+  await app.page.keyboard.press('ArrowRight');
+  await app.page.keyboard.down('Shift');
+  await app.page.keyboard.press('Enter');
+  await app.page.keyboard.up('Shift');
+  await app.waitForText(/句子翻译\s+The garden was quiet\.\s+花园很安静。/, '#modal');
+  await closeSheet(app);
+
   await doubleClick(app, 'Nobody');
   await app.clickText('AI翻译（2词）');
   await app.waitForText('译：Nobody came.', '#modal');
