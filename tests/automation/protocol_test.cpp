@@ -65,6 +65,19 @@ TEST(AutomationRequest, IsJudgedByItsFirstFault) {
       {replace_all(import_with(Json::object()), "\"T\"", "\"\xff\""), kShape},
       {import_with(Json::object()) + "{}", kShape},
       {std::string(1'000'000, '['), kShape},
+      // Found by fuzzing the validation against a separate reading of the rules.
+      {" \t" + replace_all(import_with(Json::object()), "\n", "\r\n"), "valid"},
+      {import_with(param("operationId", "0B7C5C1E-2F6A-4D3B-BC9D-0123456789AB")), "valid"},
+      {import_with({{"requestId", ""}}), kField},
+      {import_with(param("title", "\u00a0\u2003")), kField},
+      {replace_all(import_with(Json::object()), "\"T\"", R"("T","translation":null)"), kField},
+      {replace_all(import_with(Json::object()), "\"T\"", "\"\\ud800\""), kShape},
+      {replace_all(import_with(Json::object()), "\"T\"", "NaN"), kShape},
+      {replace_all(import_with(Json::object()), "\"title\":\"T\"", R"("title":"T","title":"U")"), kShape},
+      {connect_with(param("name", "a\u0085b")), kField},
+      {connect_with(param("name", "\u200b")), "valid"},
+      {connect_with(param("scopes", "articles:read")), kField},
+      {connect_with(param("scopes", Json::array({"articles:read", nullptr}))), kField},
   };
   for (const auto& [line, expected] : cases)
     EXPECT_EQ(verdict(line), expected) << to_valid_utf8(line.substr(0, 200));

@@ -34,6 +34,14 @@ test('a pasted article is read with lookups, translations and speech', async (t)
   await app.page.mouse.up();
   await closeSheet(app);
 
+  await app.page.focus('.reader-text');
+  await app.page.keyboard.press('ArrowRight');
+  await app.page.keyboard.down('Shift');
+  await app.page.keyboard.press('Enter');
+  await app.page.keyboard.up('Shift');
+  await app.waitForText(/句子翻译\s+The garden was quiet\.\s+花园很安静。/, '#modal');
+  await closeSheet(app);
+
   await doubleClick(app, 'Nobody');
   await app.clickText('AI翻译（2词）');
   await app.waitForText('译：Nobody came.', '#modal');
@@ -87,4 +95,41 @@ test('a chapter that is marked offline shows as read on another device, until th
   await other.page.setOfflineMode(true);
   await openBookChapter(other, 'tom-sawyer', 'chapter-002');
   await other.page.waitForSelector('[data-action="article-mark-read"]:enabled');
+});
+
+test('the arrow keys walk the words from the first in view, also far into a long text', async (t) => {
+  const app = await launchSettled(t);
+  const sentence = 'The old keeper climbed the narrow stairs before every storm.';
+  const content = `${Array(5).fill(sentence).join(' ')}\n`.repeat(100);
+  await app.page.evaluate(async (text) => {
+    const { createService, open } = LumaquillApp.articles;
+    open(
+      (await createService().import({ title: 'Stairs', content: text, operationId: crypto.randomUUID() }))
+        .articleId,
+    );
+  }, content);
+  await app.page.waitForSelector('.reader-text.is-long');
+
+  const focused = () =>
+    app.page.evaluate(() => {
+      const word = document.activeElement;
+      const { top, bottom } = word.getBoundingClientRect();
+      const index = [...document.querySelectorAll('[data-reader-word]')].indexOf(word);
+      return { index, text: word.textContent, inView: top > 0 && bottom < innerHeight };
+    });
+  await app.page.evaluate(() => {
+    document.querySelectorAll('[data-reader-word]')[3000].scrollIntoView({ block: 'center' });
+    document.querySelector('.reader-text').focus();
+  });
+  await app.page.keyboard.press('ArrowRight');
+  const first = await focused();
+  assert.ok(first.inView && first.index > 2000, JSON.stringify(first));
+  await app.page.keyboard.press('ArrowRight');
+  await app.page.keyboard.press('ArrowRight');
+  await app.page.keyboard.press('ArrowLeft');
+  const next = await focused();
+  assert.equal(next.index, first.index + 1);
+
+  await app.page.keyboard.press('Enter');
+  await app.waitForText(next.text, '[data-modal-kind="example-word-lookup"]');
 });

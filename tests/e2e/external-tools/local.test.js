@@ -4,6 +4,7 @@ import { existsSync } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { test } from 'node:test';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { storedArticles } from '../articles/steps.js';
 import { launchSettled, openFromMe, signInAs, signOut, waitForRoute, waitUntilGone } from '../shell/steps.js';
 import { connectClient, copyWith, newArticle } from './steps.js';
 
@@ -42,6 +43,12 @@ test('an approved tool imports and opens an article, until it is revoked', async
 
   assert.equal((await use('import_article', article)).status, 'saved');
   assert.equal((await use('import_article', article)).replayed, true);
+  const changed = await use('import_article', { ...article, content: 'The tide never came.' });
+  assert.equal(changed.code, 'OPERATION_CONFLICT');
+  assert.deepEqual(
+    (await storedArticles(app)).map(({ title }) => title),
+    [article.title],
+  );
   assert.equal((await use('open_import', { operationId })).title, article.title);
   await waitForRoute(app, 'article-detail');
   await app.waitForText(/Nobody\s+saw\s+the\s+boat/);

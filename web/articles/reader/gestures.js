@@ -131,9 +131,23 @@ function focusNextWord(text, current, key) {
   const words = findAll(text, WORD);
   const next = current
     ? words[words.indexOf(current) + (key === 'ArrowLeft' ? -1 : 1)]
-    : words.find((word) => word.getBoundingClientRect().top > 0);
+    : firstWordInView(text);
   if (!next) return;
   next.tabIndex = -1;
   next.setAttribute('role', 'button');
   next.focus();
+}
+
+/**
+ * A long text lays out only the paragraphs near the view, so the paragraph is found before its word: asking
+ * where each word above it is would lay them all out.
+ * @param {HTMLElement} text
+ */
+function firstWordInView(text) {
+  for (const paragraph of text.children) {
+    if (paragraph.getBoundingClientRect().bottom <= 0) continue;
+    const word = findAll(paragraph, WORD).find((candidate) => candidate.getBoundingClientRect().top > 0);
+    if (word) return word;
+  }
+  return undefined;
 }

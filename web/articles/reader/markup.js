@@ -5,7 +5,7 @@ import { FONT_SCALE, SPEECH_RATE } from './preferences.js';
 /** Captures, so that splitting by it keeps the words. */
 export const WORD = /(\p{Script=Latin}+(?:['’]\p{Script=Latin}+)?(?:-\p{Script=Latin}+)*)/gu;
 /** From here on, only the paragraphs in view are laid out. */
-const LONG_TEXT_SENTENCES = 2000;
+const LONG_TEXT_SENTENCES = 300;
 
 /**
  * @param {SentenceRow[]} rows
