@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@ namespace lumaquill::services {
 namespace {
 
 constexpr int kUsageStatus = 2;
+/// Every connection has a thread, and without a bound each would keep an arena of freed memory of its own.
+constexpr int kMallocArenas = 4;
 
 int refuse_usage(const std::string& reason) {
   fmt::print(stderr, "lumaquill-services: {}\nTry lumaquill-services --help\n", reason);
@@ -65,6 +68,7 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   ::umask(S_IRWXG | S_IRWXO);
+  ::mallopt(M_ARENA_MAX, lumaquill::services::kMallocArenas);
   try {
     return lumaquill::services::run({argv + 1, argv + argc});
   } catch (const std::exception& error) {

@@ -16,9 +16,21 @@ async function millisecondsOf(action) {
   return performance.now() - began;
 }
 
-async function residentMebibytes({ pid }) {
+async function statusOf({ pid }, name) {
   const status = await readFile(`/proc/${pid}/status`, 'utf8');
-  return (Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024).toFixed(1);
+  return Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)[1]);
+}
+
+async function residentMebibytes(services) {
+  return ((await statusOf(services, 'VmRSS')) / 1024).toFixed(1);
+}
+
+/** A connection has a thread, so the services are idle again once they have no more threads than before. */
+async function untilThreadsAre(services, count) {
+  const deadline = performance.now() + 10_000;
+  while ((await statusOf(services, 'Threads')) > count && performance.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 async function measureStarts(services) {
@@ -31,8 +43,9 @@ async function measureStarts(services) {
 }
 
 /** Plain `https`, because the cost of a `fetch` would be most of what is measured. */
-function profileReader(services, user) {
+function profileReader(services, user, agents) {
   const agent = new https.Agent({ ca: services.certificate, keepAlive: true });
+  agents.push(agent);
   const headers = { apikey: services.publishableKey, authorization: `Bearer ${user.token}` };
   const url = `${services.url}/rest/v1/profiles?select=id,display_name,role&id=eq.${user.id}`;
   return () =>
@@ -45,7 +58,7 @@ function profileReader(services, user) {
     });
 }
 
-async function measureReads(services) {
+async function measureReads(services, agents) {
   const users = await Promise.all(Array.from({ length: CLIENTS }, () => services.createUser()));
   const times = [];
   let errors = 0;
@@ -54,7 +67,7 @@ async function measureReads(services) {
     const readOnce = async () => (await read()) || errors++;
     while (performance.now() < end) times.push(await millisecondsOf(readOnce));
   };
-  await Promise.all(users.map((user) => keepReading(profileReader(services, user))));
+  await Promise.all(users.map((user) => keepReading(profileReader(services, user, agents))));
   return { perSecond: Math.round(times.length / LOAD_SECONDS), slowest: percentile(times, 0.99), errors };
 }
 
@@ -64,11 +77,16 @@ try {
   console.log(`first start: ${firstStart.toFixed(0)} ms`);
   console.log(`later starts, median: ${(await measureStarts(services)).toFixed(0)} ms`);
   console.log(`idle: ${await residentMebibytes(services)} MiB`);
-  const { perSecond, slowest, errors } = await measureReads(services);
+  const idleThreads = await statusOf(services, 'Threads');
+  const agents = [];
+  const { perSecond, slowest, errors } = await measureReads(services, agents);
   console.log(
     `${CLIENTS} clients: ${perSecond} reads a second, 99% within ${slowest.toFixed(0)} ms, ${errors} errors`,
   );
-  console.log(`after the load: ${await residentMebibytes(services)} MiB`);
+  console.log(`after the load, still connected: ${await residentMebibytes(services)} MiB`);
+  for (const agent of agents) agent.destroy();
+  await untilThreadsAre(services, idleThreads);
+  console.log(`idle again: ${await residentMebibytes(services)} MiB`);
 } finally {
   await services.stop();
 }

@@ -1,6 +1,7 @@
 #include "services/http/server.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <condition_variable>
 #include <list>
@@ -105,10 +106,14 @@ class Server::Listener {
     }
     // A thread cannot join itself, so each one that ends joins the one that ended before it.
     std::jthread previous;
-    const std::lock_guard lock(mutex_);
-    previous = std::exchange(last_ended_, std::move(client->thread));
-    clients_.erase(client);
-    client_left_.notify_all();
+    {
+      const std::lock_guard lock(mutex_);
+      previous = std::exchange(last_ended_, std::move(client->thread));
+      clients_.erase(client);
+      client_left_.notify_all();
+    }
+    // The allocator keeps what a connection freed, so without this a burst of clients would stay resident.
+    ::malloc_trim(0);
   }
 
   ServerOptions options_;
