@@ -13,7 +13,7 @@ export function installAssistant(app) {
   app.getAssistant = () => (assistant ??= assembleAssistant(app));
 
   app.screens.add('ai-assistant', () => (page ??= createPage(app)).render(), {
-    contentClass: 'assistant-content',
+    contentClass: 'ai-assistant-route-content',
   });
   app.dispatch.click.add('assistant', (event) => page?.handleClick(event));
   app.dispatch.submit.add('assistant', (event) => page?.handleSubmit(event));

@@ -161,7 +161,23 @@ test('a deleted account is in no store, here or at the services', async (t) => {
     localStorage.setItem(`lumaquill_lookup_history_v1:${owner}`, '["word"]');
     sessionStorage.setItem(`lumaquill-word-note-draft:${owner}:word:1`, 'draft');
   }, id);
-  assert.ok((await deviceStoresMentioning(app, id)).includes('lumaquill_learning_v1/runtime'));
+  await app.page.evaluate(async (owner) => {
+    // A chapter read to its end, as the article reader leaves it.
+    const request = indexedDB.open('lumaquill_article_reading_v1', 1);
+    request.onupgradeneeded = () =>
+      request.result.createObjectStore('progress', { keyPath: 'id' }).createIndex('ownerId', 'ownerId');
+    const database = await new Promise((resolve, reject) =>
+      Object.assign(request, { onsuccess: () => resolve(request.result), onerror: reject }),
+    );
+    const row = { id: `${owner}:article:1`, ownerId: owner, key: 'article:1', aliases: [], pending: false };
+    const write = database.transaction('progress', 'readwrite');
+    write.objectStore('progress').put({ ...row, completedAt: '2026-01-01T00:00:00Z', updatedAt: 1 });
+    await new Promise((resolve, reject) => Object.assign(write, { oncomplete: resolve, onerror: reject }));
+    database.close();
+  }, id);
+  const before = await deviceStoresMentioning(app, id);
+  assert.ok(before.includes('lumaquill_learning_v1/runtime'));
+  assert.ok(before.includes('lumaquill_article_reading_v1/progress'));
 
   await openFromMe(app, '账号与安全', '注销账号');
   await app.type('#accountDialog [name="password"]', 'not-the-password');

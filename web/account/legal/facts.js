@@ -42,10 +42,10 @@ export function legalDocument(introduction, sections) {
   return html`<article class="prose"><p>${introduction}</p>${numbered}</article>`;
 }
 
-/** The policies of the outside services that an operator may choose. */
+/** The outside services that an operator may choose. Only the classroom's is fixed by the app itself. */
 export function providerPolicies() {
   return [
-    policyLink('Supabase（托管账号与学习记录）', 'https://supabase.com/privacy'),
+    '托管账号、学习记录与私人资料的服务商：由运营者选定，以其公布的隐私政策为准；',
     policyLink('LiveKit（在线课堂的音视频传输）', 'https://livekit.io/legal/privacy-policy'),
   ];
 }

@@ -36,8 +36,8 @@ export function installAudioTraining(app) {
     close: controller.dispose,
   };
 
-  app.screens.add('listening', controller.render);
-  app.screens.add('audio-dictation', controller.render);
+  app.screens.add('listening', controller.render, { contentClass: 'audio-training-route' });
+  app.screens.add('audio-dictation', controller.render, { contentClass: 'audio-training-route' });
   routeInput(app, controller);
   followApp(app, controller);
   keepInStep(app, store);
