@@ -67,7 +67,10 @@ test('a failed context is ignored and asked again, and a detail table the servic
   const user = await services.createUser();
   const { cloud, network } = createDevice(services, user);
   const target = (await cloud.getLearningItemByTargetKey('word', 'affect')).word_id;
-  const context = createPersonalContext({ cloud, fence: () => () => true, getOwnerId: () => user.id }, engine);
+  const context = createPersonalContext(
+    { cloud, fence: () => () => true, getOwnerId: () => user.id },
+    engine,
+  );
   const item = { contentType: 'word', contentId: target };
   const rpc = /get_personalized_distractor_context/;
 
