@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launchApp } from '../support/index.js';
+import { launchApp, waitUntil } from '../support/index.js';
 
 const DAY = 86_400_000;
 const firstWord = (app) => app.text('.quick-row strong');
@@ -96,4 +96,33 @@ test("a mastered mark is cleared to exactly the schedule before it, and today's 
     return [unmarked, schedule()];
   });
   assert.deepEqual(after, before);
+});
+
+test('the largest book is cached for start-up, and gives way when the stored state needs the room', async (t) => {
+  const app = await launchApp(t, { role: 'user' });
+  await app.click('[data-route="books"]');
+  const largest = await app.page.evaluate(() => {
+    const size = (book) => book.unique_count ?? book.source_count;
+    return [...LumaquillApp.catalog.books('word')].sort((a, b) => size(b) - size(a))[0].code;
+  });
+  await app.click(`[data-select-book="${largest}"]`);
+  await app.waitForText(/全部 · \d+ 单词/);
+  const cached = () => app.page.evaluate(() => localStorage.getItem('lumaquill_vocab_cache_v1')?.length ?? 0);
+  await waitUntil(async () => (await cached()) > 0, 'the cached book');
+
+  const stored = await app.page.evaluate(() => {
+    for (let size = 1 << 22, index = 0; size >= 1; index += 1) {
+      try {
+        localStorage.setItem(`filler-${index}`, 'x'.repeat(size));
+      } catch {
+        size >>= 1;
+      }
+    }
+    LumaquillApp.state.settings.extraBatch = 77;
+    LumaquillApp.state.settings.longerThanBefore = 'x'.repeat(1000);
+    LumaquillApp.saveState();
+    return JSON.parse(localStorage.getItem('lumaquill_state')).settings.extraBatch;
+  });
+  assert.equal(stored, 77);
+  assert.equal(await cached(), 0);
 });

@@ -1,6 +1,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { setImmediate as settle } from 'node:timers/promises';
+import { IDBFactory } from 'fake-indexeddb';
+
+import { errorDetails, errorWith } from '../../../web/lib/errors.js';
 
 import {
   createPlayer,
@@ -11,6 +14,7 @@ import {
   segmentsFor,
 } from '../../../web/practice/audio/core/index.js';
 import { freshRound, isSpelledRight } from '../../../web/practice/audio/core/spelling.js';
+import { create as createProgressStore } from '../../../web/practice/audio/progress-store.js';
 
 const ITEMS = [
   { id: 'a', word: 'apple', meaning: 'n. 苹果；adj. 红色的', exampleEn: 'An apple a day.' },
@@ -135,4 +139,36 @@ test('a saved spelling round is resumed only when all of it fits the items', () 
     { queue: null },
   ])
     assert.equal(restoreSpelling(ITEMS, { ...saved, ...damage }), null, JSON.stringify(damage));
+});
+
+test('each way the services say "stale" stops the checkpoint, and nothing else does', async () => {
+  const cases = [
+    [{ status: 409 }, true],
+    [{ status: 400, code: 'PT409' }, true],
+    [{ status: 400, code: '40001' }, true],
+    [{ status: 503 }, false],
+  ];
+  for (const [refusal, isConflict] of cases) {
+    const errors = [];
+    const cloud = {
+      getOwnAudioTrainingProgress: async () => [],
+      saveAudioTrainingProgress: () => Promise.reject(errorWith('refused', refusal)),
+    };
+    const store = createProgressStore({
+      getOwnerId: () => 'me',
+      getSessionIdentity: () => 's',
+      isSessionIdentityCurrent: () => true,
+      cloud,
+      indexedDB: new IDBFactory(),
+      onError: (error) => errors.push(error),
+    });
+    await store.load();
+    await store.save('dictation', { progress: { answer: 'wel' } });
+    await store.flush();
+    const label = JSON.stringify(refusal);
+    assert.equal(store.hasConflict('dictation'), isConflict, label);
+    assert.equal(errorDetails(errors[0]).code === '40001', isConflict, label);
+    assert.equal(store.pending(), !isConflict, label);
+    store.reset();
+  }
 });

@@ -60,3 +60,30 @@ test('the services derive from the stored answers the same confusion that the pa
   assert.ok(derived.contextOf(target, 'en_to_zh').relations.get(effect).baseWeight > 0);
   assert.equal(derived.candidateById(cat).word, 'cat');
 });
+
+test('a failed context is ignored and asked again, and a detail table the services lack counts as no rows', async (t) => {
+  const services = await startServices();
+  t.after(() => services.stop());
+  const user = await services.createUser();
+  const { cloud, network } = createDevice(services, user);
+  const target = (await cloud.getLearningItemByTargetKey('word', 'affect')).word_id;
+  const context = createPersonalContext(
+    { cloud, fence: () => () => true, getOwnerId: () => user.id },
+    engine,
+  );
+  const item = { contentType: 'word', contentId: target };
+  const rpc = /get_personalized_distractor_context/;
+
+  network.answer(rpc, { message: 'boom' }, { status: 500 });
+  await context.warmPersonalizedDistractorContext([item]);
+  assert.equal(context.contextOf(target, 'en_to_zh').stats.size, 0);
+  await context.warmPersonalizedDistractorContext([item]);
+  assert.equal(network.sent(rpc).length, 2);
+
+  network.answer(/word_family_details/, { message: 'no such table' }, { status: 404 });
+  const details = await cloud.getWordStudyDetails([target]);
+  assert.deepEqual(details.families, []);
+  assert.ok(details.senses.length > 0);
+  network.answer(/word_senses/, { message: 'down' }, { status: 503 });
+  await assert.rejects(cloud.getWordStudyDetails([target]));
+});

@@ -138,3 +138,22 @@ test('a teacher’s new task sets the day’s plan and the book, and its end tak
   await home.refresh();
   assert.deepEqual([app.state.ui.activeTaskId, app.state.dailyPlans[today]], [null, undefined]);
 });
+
+test('a word left half learnt before the current scheduler stays half learnt on another device', async (t) => {
+  const { home, school } = await twoDevices(t);
+  const word = item('halfway');
+  await school.answer(word);
+  const key = `id:${word.id}`;
+  // Studied before the three passes existed, but recorded by this scheduler: its passes are its own.
+  const longAgo = Date.parse('2026-06-01T12:00:00Z');
+  Object.assign(school.state.progress[key], { firstStudied: longAgo, clientStateUpdatedAt: Date.now() });
+  school.state.pendingSync.progress[key] = Date.now();
+  await school.upload();
+  await home.refresh();
+
+  const { firstStudied, day0Pass1Completed, day0Pass2Completed, learningStage } = home.state.progress[key];
+  assert.deepEqual(
+    [firstStudied, day0Pass1Completed, day0Pass2Completed, learningStage],
+    [longAgo, true, false, 'day0'],
+  );
+});
