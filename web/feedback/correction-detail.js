@@ -1,6 +1,15 @@
 import { vocabularyDateLabel } from '../lib/dates.js';
 import { html } from '../lib/html.js';
-import { button, card, disclosure, loadingState, section, sheet, textarea } from '../ui/index.js';
+import {
+  button,
+  card,
+  disclosure,
+  loadingState,
+  meaningRows,
+  section,
+  sheet,
+  textarea,
+} from '../ui/index.js';
 import { countLabel } from './groups.js';
 import { typeLabel } from './labels.js';
 import { readSnapshot } from './snapshot-text.js';
@@ -56,7 +65,7 @@ export function snapshotMarkup(stored, withoutOptions = '旧版反馈未记录')
   const snapshot = readSnapshot(stored);
   const options = snapshot.question?.options.map(({ text, correct }) => text + (correct ? '（正确项）' : ''));
   const rows = [
-    ['中文释义', snapshot.meanings.join('\n')],
+    ['中文释义', snapshot.meanings.length > 0 && meaningRows(snapshot.meanings)],
     ['当时选项', options?.join('\n') ?? withoutOptions],
     ['词性', snapshot.partOfSpeech],
     ['音标', snapshot.pronunciations.join('　')],

@@ -1,7 +1,7 @@
 // A record of a word as the learner saw it, so that a report still makes sense after the word is corrected.
 import { isUuid } from '../lib/ids.js';
 import { contentTypeOf, displayIpa, wordIdOf } from '../lib/items.js';
-import { meaningLines, splitLabel } from '../lib/meanings.js';
+import { shownMeaningLines, splitLabel } from '../lib/meanings.js';
 import { unique } from '../lib/values.js';
 
 /** @typedef {Record<string, any>} Row */
@@ -24,7 +24,7 @@ const pick = (rows, ...names) =>
  * @param {WordContext} context
  */
 export function wordSnapshot(item, { detail, pronunciations, bookExample, question, source }) {
-  const meanings = meaningLines(item);
+  const meanings = shownMeaningLines(item);
   const labels = unique(meanings.map((line) => splitLabel(line).label).filter(Boolean));
   const variants = pick(pronunciations, 'accent', 'ipa', 'part_of_speech');
   // A phrase is listed once for each book that has it.

@@ -123,6 +123,20 @@ export function meaningLines(item) {
 }
 
 /**
+ * The lines a learner is shown. A rare sense must keep its own line: merged into the ordinary senses of its
+ * part of speech, its mark would seem to cover them all.
+ * @param {Meaningful} item
+ */
+export function shownMeaningLines(item) {
+  const written = meaningText(item)
+    .split('\n')
+    .map((line) => line.trim())
+    .filter(Boolean);
+  const hasRareSense = written.some((line) => RARE_MARKER.test(splitLabel(line).body));
+  return hasRareSense ? written : meaningLines(item);
+}
+
+/**
  * Every sense, without the labels.
  * @param {Meaningful} item
  */

@@ -1,5 +1,5 @@
 import { html } from '../lib/html.js';
-import { meaningLines, meaningText, RARE_MARKER, splitLabel } from '../lib/meanings.js';
+import { RARE_MARKER, shownMeaningLines, splitLabel } from '../lib/meanings.js';
 
 /** @typedef {(senses: string) => import('../lib/html.js').Content} SenseMarkup Draws a line's senses. */
 
@@ -10,11 +10,7 @@ import { meaningLines, meaningText, RARE_MARKER, splitLabel } from '../lib/meani
  * @param {SenseMarkup} [senseMarkup]
  */
 export function meaningMarkup(item, fallback = '暂无释义', senseMarkup) {
-  const written = meaningText(item)
-    .split('\n')
-    .filter((line) => line.trim());
-  const hasRareSense = written.some((line) => RARE_MARKER.test(splitLabel(line).body));
-  const lines = hasRareSense ? written : meaningLines(item);
+  const lines = shownMeaningLines(item);
   return lines.length ? meaningRows(lines, senseMarkup) : meaningRows([fallback]);
 }
 
