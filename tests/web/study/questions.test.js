@@ -23,6 +23,17 @@ test('a meaning is shortened to two lines and four senses, spread over the list'
   for (const [meaning, label] of cases) assert.equal(engine.representativeMeaning({ meaning }), label);
 });
 
+test('a word is asked for by its meanings as shown, with a rare sense on a line of its own', () => {
+  const cases = [
+    ['n. 论据；理由\nn. 僻：案件', 'n. 论据；理由\nn. 僻：案件'],
+    ['n. 猫\nn. 小猫；v. 抓', 'n. 猫；小猫\nv. 抓'],
+  ];
+  for (const [meaning, prompt] of cases) {
+    const target = word('target', meaning);
+    assert.equal(generateQuestion(target, [target, ...FILLERS], 'zh_to_en').prompt, prompt, meaning);
+  }
+});
+
 test('meanings conflict when one could be taken for the other', () => {
   // [first, second, loosely, strictly]
   const cases = [

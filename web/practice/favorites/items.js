@@ -1,6 +1,6 @@
 // Favourites as the items of a practice, and a practice as the study screen shows it.
 import { keyOf, withDisplayIpa } from '../../lib/items.js';
-import { meaningLines, representativeMeaning } from '../../lib/meanings.js';
+import { representativeMeaning, shownMeaningLines } from '../../lib/meanings.js';
 import { studyQuestion } from '../../study/questions/study-question.js';
 import { queueItemOf } from './practice.js';
 
@@ -92,6 +92,6 @@ function questionOf(asked, items) {
     const texts = { text: item.word, label: asksWord ? item.word : meaningLabel, meaningLabel };
     return { contentType: item.contentType, contentId: item.id, ...texts, correct: item === target };
   });
-  const prompt = asksWord ? meaningLines(target).join('\n') : (target?.word ?? '');
+  const prompt = asksWord ? shownMeaningLines(target).join('\n') : (target?.word ?? '');
   return studyQuestion(asked, { direction, prompt, options, optionGeneratorVersion: 'favorite-practice' });
 }

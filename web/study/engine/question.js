@@ -1,6 +1,6 @@
 // A multiple-choice question whose wrong options are tempting, and wrong.
 import { identityFields } from '../../lib/entities.js';
-import { meaningLines, representativeMeaning } from '../../lib/meanings.js';
+import { representativeMeaning, shownMeaningLines } from '../../lib/meanings.js';
 import { profileOf, rankCandidates } from './candidates.js';
 import {
   labelsAreAmbiguous,
@@ -43,7 +43,7 @@ const NOVELTY = { inCooldown: 0.1, shownLastTime: 0.16 };
 export function generateQuestion(item, pool, direction, options = {}) {
   const { random = Math.random, explorationRate = DEFAULT_EXPLORATION_RATE } = options;
   const target = profileOf(item, options.entityType);
-  const prompt = direction === 'zh_to_en' ? meaningLines(item).join('\n') : target.text;
+  const prompt = direction === 'zh_to_en' ? shownMeaningLines(item).join('\n') : target.text;
   if (!target.id || !prompt || !labelOf(target, direction)) {
     throw new Error(target.type === 'phrase' ? '当前词组缺少可用于出题的内容' : '当前词缺少可用于出题的内容');
   }
