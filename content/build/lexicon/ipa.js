@@ -144,7 +144,8 @@ export function ipaFromArpabet(arpabet) {
  * @param {'UK' | 'US'} accent of the voice that wrote it
  */
 export function ipaFromSynthesiser(output, accent) {
-  const rules = accent === 'US' ? [...SYNTHESISER_SOUNDS, ...AMERICAN_SYNTHESISER_SOUNDS] : SYNTHESISER_SOUNDS;
+  const rules =
+    accent === 'US' ? [...SYNTHESISER_SOUNDS, ...AMERICAN_SYNTHESISER_SOUNDS] : SYNTHESISER_SOUNDS;
   const words = output.trim().split(/\s+/);
   const spelt = words.map((word) => {
     const phonemes = word
