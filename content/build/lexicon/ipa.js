@@ -19,6 +19,9 @@ const ARPABET = {
   IH: 'ɪ', IY: 'iː', IY0: 'i', OW: 'oʊ', OY: 'ɔɪ', UH: 'ʊ', UW: 'uː', UW0: 'u',
   CH: 'tʃ', DH: 'ð', G: 'ɡ', HH: 'h', JH: 'dʒ', NG: 'ŋ', SH: 'ʃ', TH: 'θ', Y: 'j', ZH: 'ʒ',
 };
+/** A secondary stress on a short first syllable that leads straight to the main one. */
+const LIGHT_FIRST_SYLLABLE = /^ˌ(?=[^aeiouæɑɒɔəɜɪʊʌˈ]*[ɪeæʌʊ][^aeiouæɑɒɔəɜɪʊʌːˈ]*ˈ)/;
+
 /** @type {Record<string, string>} */
 const ARPABET_STRESS = { 1: 'ˈ', 2: 'ˌ' };
 
@@ -133,10 +136,11 @@ export function ipaFromArpabet(arpabet) {
     const phoneme = { sound, isVowel: name !== symbol, stress: ARPABET_STRESS[symbol.slice(-1)] ?? '' };
     return name === 'ER' ? [phoneme, { sound: 'r', isVowel: false, stress: '' }] : [phoneme];
   });
-  // The dictionary stresses the prefix of "intend" lightly; a learner's dictionary does not mark that.
+  // The dictionary stresses a short first syllable before the main one lightly ("ignore", "enlighten"); a
+  // learner's dictionary does not mark that.
   return spell(phonemes)
     .replace(/r(ˈ|ˌ)?r/g, '$1r')
-    .replace(/^ˌ(?=ɪ[nm]?ˈ)/, '');
+    .replace(LIGHT_FIRST_SYLLABLE, '');
 }
 
 /**
