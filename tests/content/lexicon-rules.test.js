@@ -21,13 +21,26 @@ test('three notations become learners’ IPA', () => {
     [ipaFromSource, "'riðmikəl,'riθ-", 'ˈrɪðmɪkəl'],
     [ipaFromSource, "'b?d", ''],
     [ipaFromSource, 'bæθ.bɑ:θ', ''],
+    [ipaFromSource, "'mәjtәbaik", 'ˈməʊtəbaɪk'],
+    [ipaFromSource, "pә'tikjjlәli", 'pəˈtɪkjʊləli'],
+    [ipaFromSource, "sә'rajndiŋz", 'səˈraʊndɪŋz'],
+    [ipaFromSource, "^jd'wil", 'ɡʊdˈwɪl'],
+    [ipaFromSource, "'kjuәriәs", 'ˈkjʊərɪəs'],
     [ipaFromArpabet, 'AH0 B AE1 N D AH0 N', 'əˈbændən'],
     [ipaFromArpabet, 'IH0 K S P L EY1 N', 'ɪkˈspleɪn'],
     [ipaFromArpabet, 'ER0 AY1 V', 'əˈraɪv'],
     [ipaFromArpabet, 'B ER1 D', 'bɜːrd'],
-    [ipaFromSynthesiser, 'k_ə_m_p_j_ˈuː_t_ɐ', 'kəmˈpjuːtə'],
+    [ipaFromArpabet, 'IH2 G N AO1 R', 'ɪɡˈnɔːr'],
+    [ipaFromArpabet, 'EH2 N L AY1 T AH0 N', 'enˈlaɪtən'],
+    [ipaFromArpabet, 'AW2 T D AO1 R Z', 'ˌaʊtˈdɔːrz'],
+    [ipaFromArpabet, 'AE2 N AH0 L IH1 T IH0 K', 'ˌænəˈlɪtɪk'],
+    [ipaFromSynthesiser, 'k_ə_m_p_j_ˈuː_t_ɐ', 'kəmˈpjuːtə', 'UK'],
+    [ipaFromSynthesiser, 's_ˈʌ_n_b_ɜː_n_t', 'ˈsʌnbɜːnt', 'UK'],
+    [ipaFromSynthesiser, 's_ˈʌ_n_b_ɜː_n_t', 'ˈsʌnbɜːrnt', 'US'],
+    [ipaFromSynthesiser, 's_t_ˈɜː_ɹ_ɪ_ŋ', 'ˈstɜːrɪŋ', 'US'],
+    [ipaFromSynthesiser, 'k_ɹ_ˈɔ_s', 'krɔːs', 'US'],
   ];
-  for (const [convert, written, ipa] of cases) assert.equal(convert(written), ipa, written);
+  for (const [convert, written, ipa, accent] of cases) assert.equal(convert(written, accent), ipa, written);
 });
 
 test('a source meaning loses its junk and leads with the part of speech most used', () => {

@@ -19,6 +19,9 @@ const ARPABET = {
   IH: 'ɪ', IY: 'iː', IY0: 'i', OW: 'oʊ', OY: 'ɔɪ', UH: 'ʊ', UW: 'uː', UW0: 'u',
   CH: 'tʃ', DH: 'ð', G: 'ɡ', HH: 'h', JH: 'dʒ', NG: 'ŋ', SH: 'ʃ', TH: 'θ', Y: 'j', ZH: 'ʒ',
 };
+/** A secondary stress on a short first syllable that leads straight to the main one. */
+const LIGHT_FIRST_SYLLABLE = /^ˌ(?=[^aeiouæɑɒɔəɜɪʊʌˈ]*[ɪeæʌʊ][^aeiouæɑɒɔəɜɪʊʌːˈ]*ˈ)/;
+
 /** @type {Record<string, string>} */
 const ARPABET_STRESS = { 1: 'ˈ', 2: 'ˌ' };
 
@@ -49,6 +52,12 @@ const OLD_VOWELS = [
   [/(?<![aeɔ])ɪ(?=$| )/g, 'i'],
 ];
 
+/**
+ * Some of the source's entries lost the u of "ou", "au" and "ju" to a j ("'mәjtәbaik", "pә'tikjjlәli"). No English
+ * syllable has a j after ə or a, after another j, or between two consonants, so those are all the lost u.
+ */
+const LOST_U = /(?<=[əa]|j)j|(?<=[bdfɡhklmnprstvwzðŋʃʒθ])j(?=[bdfɡhklmnprstvwzðŋʃʒθˈˌ]|$)/g;
+
 /** @type {[RegExp, string][]} */
 const SYNTHESISER_SOUNDS = [
   [/ɹ/g, 'r'],
@@ -62,6 +71,15 @@ const SYNTHESISER_SOUNDS = [
   [/o(?!ʊ)ː?/g, 'ɔː'],
   [/^iə/g, 'ɪə'],
   [/ʲ|\u0303/g, ''],
+];
+
+/**
+ * The American voice writes the vowels of "nurse" and "thought" as the British do, where the American dictionary
+ * colours the first with r and lengthens the second. @type {[RegExp, string][]}
+ */
+const AMERICAN_SYNTHESISER_SOUNDS = [
+  [/^ɜː$/, 'ɜːr'],
+  [/^ɔ$/, 'ɔː'],
 ];
 
 /**
@@ -118,21 +136,27 @@ export function ipaFromArpabet(arpabet) {
     const phoneme = { sound, isVowel: name !== symbol, stress: ARPABET_STRESS[symbol.slice(-1)] ?? '' };
     return name === 'ER' ? [phoneme, { sound: 'r', isVowel: false, stress: '' }] : [phoneme];
   });
-  // The dictionary stresses the prefix of "intend" lightly; a learner's dictionary does not mark that.
+  // The dictionary stresses a short first syllable before the main one lightly ("ignore", "enlighten"); a
+  // learner's dictionary does not mark that.
   return spell(phonemes)
     .replace(/r(ˈ|ˌ)?r/g, '$1r')
-    .replace(/^ˌ(?=ɪ[nm]?ˈ)/, '');
+    .replace(LIGHT_FIRST_SYLLABLE, '');
 }
 
-/** @param {string} output the synthesiser's, with `_` between the phonemes of a word */
-export function ipaFromSynthesiser(output) {
+/**
+ * @param {string} output the synthesiser's, with `_` between the phonemes of a word
+ * @param {'UK' | 'US'} accent of the voice that wrote it
+ */
+export function ipaFromSynthesiser(output, accent) {
+  const rules =
+    accent === 'US' ? [...SYNTHESISER_SOUNDS, ...AMERICAN_SYNTHESISER_SOUNDS] : SYNTHESISER_SOUNDS;
   const words = output.trim().split(/\s+/);
   const spelt = words.map((word) => {
     const phonemes = word
       .split('_')
       .filter(Boolean)
       .map((symbol) => {
-        const sound = rewrite(symbol.replace(/[ˈˌ]/, ''), SYNTHESISER_SOUNDS);
+        const sound = rewrite(symbol.replace(/[ˈˌ]/, ''), rules);
         return { sound, isVowel: VOWEL_PATTERN.test(sound), stress: symbol.match(/[ˈˌ]/)?.[0] ?? '' };
       });
     return spell(phonemes).replace(/(?<![aeɔ])ɪ$/, 'i');
@@ -150,7 +174,9 @@ export function ipaFromSource(phonetic) {
     .filter((text) => !/^-|-$/.test(text));
   const british = variants.find((variant) => variant.includes('ɑ:')) ?? variants[0] ?? '';
   const written = rewrite(british.trim(), SOURCE_CHARACTERS);
-  const ipa = /[ɪʊ]/.test(written) ? written : rewrite(written, OLD_VOWELS);
+  const isModern = /[ɪʊ]/.test(written);
+  const repaired = written.replace(LOST_U, isModern ? 'ʊ' : 'u');
+  const ipa = isModern ? repaired : rewrite(repaired, OLD_VOWELS);
   // Two main stresses are the old way to write a secondary and a main one.
   const stressed = ipa.replace(/ˈ(?=.*ˈ)/g, 'ˌ');
   const lacksStress = !stressed.includes('ˈ') && (stressed.match(SYLLABLE_PATTERN)?.length ?? 0) > 1;

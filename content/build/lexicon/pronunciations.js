@@ -75,13 +75,13 @@ function fromDictionaries({ key, phonetic }) {
 
 /**
  * @param {string[]} lemmas
- * @param {string} voice
+ * @param {'UK' | 'US'} accent
  */
-function synthesise(lemmas, voice) {
+function synthesise(lemmas, accent) {
   if (lemmas.length === 0) return [];
   // Without arguments the synthesiser reads its input a line at a time and answers each with one line.
   const input = lemmas.map((lemma) => `${lemma.replace(/[.-]/g, ' ').trim()}\n`).join('');
-  const output = execFileSync('espeak-ng', ['-q', '--ipa', '--sep=_', '-v', voice], {
+  const output = execFileSync('espeak-ng', ['-q', '--ipa', '--sep=_', '-v', VOICES[accent]], {
     input,
     encoding: 'utf8',
     maxBuffer: SYNTHESISER_OUTPUT_LIMIT,
@@ -90,7 +90,7 @@ function synthesise(lemmas, voice) {
   if (lines.length !== lemmas.length) {
     throw new Error(`espeak-ng answered ${lemmas.length} words with ${lines.length} lines`);
   }
-  return lines.map(ipaFromSynthesiser);
+  return lines.map((line) => ipaFromSynthesiser(line, accent));
 }
 
 /**
@@ -105,7 +105,7 @@ export function pronounce(words, handWrittenFile) {
   for (const accent of /** @type {const} */ (['UK', 'US'])) {
     const gaps = [...words.keys()].filter((at) => !results[at].some((known) => known.accent === accent));
     const lemmas = gaps.map((at) => words[at].lemma);
-    synthesise(lemmas, VOICES[accent]).forEach((ipa, gap) => {
+    synthesise(lemmas, accent).forEach((ipa, gap) => {
       results[gaps[gap]].push({ accent, ipa, partOfSpeech: null, source: 'espeak-ng' });
     });
   }

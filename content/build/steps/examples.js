@@ -4,6 +4,11 @@ import { listFiles } from '../readers.js';
 
 const EXAMPLES_FOLDER = 'content/examples';
 const REPORT_FILE = 'reports/example-coverage.txt';
+/**
+ * The teaching guide needs a sentence for every word it teaches. TOEFL and GRE, and the extended phrase books, are
+ * taught without one where none is written yet.
+ */
+const BOOKS_EXAMPLES_MAY_MISS = new Set(['toefl', 'gre']);
 
 /** @type {import('../runner.js').Step} */
 export default {
@@ -17,14 +22,22 @@ export default {
 
     const covered = new Set(examples.flatMap((example) => example.keys));
     const phraseTexts = new Map(phrases.map((phrase) => [phrase.key, phrase.display]));
-    const sections = [...wordBooks, ...phraseBooks].map(({ code, keys }) => {
+    const books = [
+      ...wordBooks.map((book) => ({ ...book, needsAll: !BOOKS_EXAMPLES_MAY_MISS.has(book.code) })),
+      ...phraseBooks.map((book) => ({ ...book, needsAll: book.level === 'core' })),
+    ];
+    let lacking = 0;
+    const sections = books.map(({ code, keys, needsAll }) => {
       const missing = keys.filter((key) => !covered.has(key)).map((key) => phraseTexts.get(key) ?? key);
+      if (needsAll) lacking += missing.length;
       return [`# ${code}: ${missing.length} of ${keys.length} without an example`, ...missing];
     });
     sections.push([`# targets that no book holds: ${unknownTargets.length}`, ...unknownTargets]);
     context.write(REPORT_FILE, sections.map((lines) => `${lines.join('\n')}\n`).join('\n'));
     context.log(
-      `${examples.length} sentences cover ${covered.size} words and phrases; the rest are in ${REPORT_FILE}`,
+      `${examples.length} sentences cover ${covered.size} words and phrases; ` +
+        `${lacking} entries of the books that need a sentence for each, and ${unknownTargets.length} targets ` +
+        `that no book holds, are listed in ${REPORT_FILE}`,
     );
   },
 };
