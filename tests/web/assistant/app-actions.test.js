@@ -66,5 +66,8 @@ test('a dictation export names the value that the export page cannot take, befor
   // An app with nothing in it: any read would throw a type error instead.
   const exportDictation = dictationExporter(/** @type {any} */ ({}), () => []);
   for (const [args, message] of refusals)
-    await assert.rejects(exportDictation(args, /** @type {any} */ ({})), { code: 'INVALID_ARGUMENTS', message });
+    await assert.rejects(exportDictation(args, /** @type {any} */ ({})), {
+      code: 'INVALID_ARGUMENTS',
+      message,
+    });
 });
