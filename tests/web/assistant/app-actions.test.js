@@ -1,6 +1,7 @@
 // The rules of the app's actions that need no page. The actions themselves are in tests/e2e/assistant.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { dictationExporter } from '../../../web/assistant/actions/export-dictation.js';
 import { createMemories } from '../../../web/assistant/actions/memories.js';
 import { recordsFile } from '../../../web/assistant/actions/records-file.js';
 import { beginWork } from '../../../web/assistant/guard.js';
@@ -51,4 +52,22 @@ test('an action ends at the first answer that arrives for another account', asyn
   const late = settled(Promise.resolve('second'));
   owner = 'b';
   await assert.rejects(late, /stale/);
+});
+
+test('a dictation export names the value that the export page cannot take, before it reads anything', async () => {
+  const refusals = [
+    [{ format: 'docx' }, '导出格式或默写方向无效'],
+    [{ direction: 'both' }, '导出格式或默写方向无效'],
+    [{ scope: 'yesterday' }, '词汇范围无效'],
+    [{ answerPolicy: 'later' }, '答案开放方式无效'],
+    [{ outputMode: 'paper' }, '试卷类型无效'],
+    [{ historySource: 'old' }, '历史词汇类型无效'],
+  ];
+  // An app with nothing in it: any read would throw a type error instead.
+  const exportDictation = dictationExporter(/** @type {any} */ ({}), () => []);
+  for (const [args, message] of refusals)
+    await assert.rejects(exportDictation(args, /** @type {any} */ ({})), {
+      code: 'INVALID_ARGUMENTS',
+      message,
+    });
 });

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import { createCheckpointStore } from '../../../web/assistant/engine/index.js';
 import { deferred } from '../../../web/lib/async.js';
 import { requestResult } from '../../../web/lib/indexed-db.js';
-import { done, said, scriptedEngine } from './engines.js';
+import { calls, done, said, scriptedEngine } from './engines.js';
 
 const record = (id, more) => ({
   schemaVersion: 1,
@@ -31,6 +31,25 @@ test('an attachment can be removed as soon as the task shows that it has ended',
   await rig.engine.submit('看', { attachments: [{ id: 'a', name: 'a', kind: 'text', content: 'text' }] });
   await removal;
   assert.throws(() => rig.engine.getAttachment('a'), { message: '附件已不存在' });
+});
+
+test('an answer given as soon as a question shows is not lost while the run is still saving', async () => {
+  /** @type {Promise<unknown> | undefined} */
+  let answering;
+  const ask = () => ({ requiresInput: true, question: '哪一本？', options: [{ label: '甲', value: 'a' }] });
+  const rig = scriptedEngine(
+    { pick: (args) => (args.book ? { verified: true, summary: `选了${args.book}` } : ask()) },
+    {
+      onChange(snapshot) {
+        if (snapshot.status === 'waiting' && !answering) answering = rig.engine.resume('a');
+      },
+    },
+  );
+  rig.plans.push(calls(['pick']), calls(['pick', { book: 'a' }]), done('选好了'));
+  await rig.engine.submit('选书');
+  const { status, messages } = await answering;
+  assert.equal(status, 'completed');
+  assert.deepEqual(messages.map(({ content }) => content).slice(-3), ['哪一本？', '甲', '选好了']);
 });
 
 test('a first-version database keeps its one conversation', async () => {

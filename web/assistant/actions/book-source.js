@@ -65,14 +65,17 @@ export function bookSources(app, { owner, options, settled }) {
     };
   }
 
-  /** @param {OfficialBook} official */
-  async function studyOfficial({ type, book }) {
+  /**
+   * @param {OfficialBook} official
+   * @param {string} [unloaded] what a caller says when the book did not become the one studied
+   */
+  async function studyOfficial({ type, book }, unloaded = '指定官方词书尚未完成加载') {
     const isStudied = () =>
       library.isReady() && !app.book.ownBook() && app.book.currentBook()?.id === book.id;
     if (isStudied()) return;
     library.chooseBook(type, book.code);
     await settled(library.loadLibrary(true, { waitForRefresh: true }));
-    if (!isStudied()) throw notLoaded('指定官方词书尚未完成加载');
+    if (!isStudied()) throw notLoaded(unloaded);
   }
 
   /** @type {(official: OfficialBook) => BookSource} */
@@ -123,10 +126,10 @@ export function bookSources(app, { owner, options, settled }) {
   /**
    * Without an id, the book being studied. A favourites book is never activated.
    * @param {{ wordbookId?: string, revisionId?: string }} request the id may also be a code or a revision's id
-   * @param {{ activate?: boolean }} [how]
+   * @param {{ activate?: boolean, unloaded?: string }} [how]
    * @returns {Promise<BookSource>}
    */
-  async function resolve({ wordbookId, revisionId }, { activate = false } = {}) {
+  async function resolve({ wordbookId, revisionId }, { activate = false, unloaded } = {}) {
     if (!wordbookId) return studiedBook();
     /** @param {UserWordbook[]} books A student may have been assigned several revisions of one book. */
     const among = (books) => {
@@ -136,7 +139,7 @@ export function bookSources(app, { owner, options, settled }) {
 
     if (!among(await userBooks())) {
       const official = (await officialBooks()).find(({ book }) => [book.id, book.code].includes(wordbookId));
-      if (official && activate) return studyOfficial(official).then(studiedBook);
+      if (official && activate) return studyOfficial(official, unloaded).then(studiedBook);
       const source = official ? officialSource(official) : await favoriteSource(wordbookId);
       if (source) return source;
     }

@@ -20,6 +20,34 @@ const SCOPE_ALIASES = {
   due_review: { scope: 'review' },
   today_new_plan: { scope: 'today' },
 };
+/** What the export page accepts; the tool's schema refuses the same values first, other callers meet these. */
+const ACCEPTED = [
+  { key: 'format', values: ['pdf', 'csv'], refusal: '导出格式或默写方向无效' },
+  {
+    key: 'direction',
+    values: ['en_to_zh', 'zh_to_en', 'answers', 'guide'],
+    refusal: '导出格式或默写方向无效',
+  },
+  {
+    key: 'scope',
+    values: [
+      'weak',
+      'error_history',
+      'learning',
+      'consolidating',
+      'today',
+      'review',
+      'custom',
+      'mastered',
+      'unseen',
+      'all',
+    ],
+    refusal: '词汇范围无效',
+  },
+  { key: 'answerPolicy', values: ['immediate', 'manual', 'scheduled'], refusal: '答案开放方式无效' },
+  { key: 'outputMode', values: ['online', 'offline'], refusal: '试卷类型无效' },
+  { key: 'historySource', values: ['new', 'review'], refusal: '历史词汇类型无效' },
+];
 /** Printed from a book's list of words; they ask no questions. */
 const LISTS = ['answers', 'guide'];
 const CODE_ID_LENGTH = 20;
@@ -35,7 +63,6 @@ const DIRECTION_QUESTION = needsInput(
 );
 
 /**
- * The values of the enumerated arguments are the tool's schema's to check.
  * @param {App} app
  * @param {(owner: string) => import('./memories.js').Memory[]} getPreferences
  * @returns {import('../guard.js').GuardedAction}
@@ -44,6 +71,7 @@ export function dictationExporter(app, getPreferences) {
   return async function exportDictation(args, work) {
     /** @type {ToolArguments} */
     const request = { format: 'pdf', ...args, ...SCOPE_ALIASES[args.scope] };
+    checkValues(request);
     checkRights(app, request);
     const student = await namedStudent(app, request, work);
     if (request.format === 'pdf') {
@@ -64,6 +92,13 @@ export function dictationExporter(app, getPreferences) {
       return needsInput('请选择学生已完成的新学/复习日期，或指定词书；重点加强可直接导出。');
     return exportFrom(app, request, { book, student }, work);
   };
+}
+
+/** @type {(request: ToolArguments) => void} */
+function checkValues(request) {
+  for (const { key, values, refusal } of ACCEPTED)
+    if (request[key] !== undefined && !values.includes(request[key]))
+      throw failure('INVALID_ARGUMENTS', refusal);
 }
 
 /** @type {(app: App, request: ToolArguments) => void} */
@@ -107,6 +142,8 @@ async function exportFrom(app, request, subject, work) {
   const range = picked ? offer(app, picked, request, subject) : { scope: request.scope };
   const command = { ...range, title, outputMode, answerPolicy, direction, openAt, format };
   const result = await work.settled(dictation.executeExportCommand(command, work.context));
+  if (result?.exported !== true)
+    throw failure('ASSISTANT_EXPORT_NOT_CONFIRMED', '导出尚未完成，请检查导出提示');
   return {
     ...result,
     studentId: subject.student?.id ?? work.owner,

@@ -21,7 +21,7 @@ export async function openWordbook(app, args, work) {
   if (userWordbook) {
     app.userWordbooks.openUserWordbook(id, userWordbook.catalogKind, revisionId ?? undefined);
   } else if (isOfficial) {
-    source = await resolve(args, { activate: true });
+    source = await resolve(args, { activate: true, unloaded: '词书尚未成功切换' });
     app.navigateTo('quick');
   } else if (activate) {
     await practiseFavorites(app, source, work);

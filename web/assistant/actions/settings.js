@@ -47,7 +47,7 @@ async function selectBooks(app, codes, work) {
     if (!official) throw invalidSetting(SETTING_RULES.selectedBookCode.refusal);
     return official;
   });
-  for (const official of chosen) await studyOfficial(official);
+  for (const official of chosen) await studyOfficial(official, '指定词书尚未加载完成');
 }
 
 /** @type {(app: App, prompt: string, work: Work) => Promise<void>} */

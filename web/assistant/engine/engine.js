@@ -46,7 +46,7 @@ export function create(options) {
     const instruction = checkedInstruction(text);
     if (!instruction) throw failure('INVALID_ASSISTANT_INPUT', '请输入指令');
     const { focused } = workspace;
-    if (focused && isWorking(focused))
+    if (focused && isWorking(focused) && (isActive(focused) || request.newTask))
       throw failure('ASSISTANT_BUSY', '当前任务正在进行，可先停止后发送新指令');
     if (focused && !request.newTask) return resume(instruction, request);
     if (request.editedMessageId) throw editMissing();
@@ -69,7 +69,8 @@ export function create(options) {
     if (mustRestoreFirst()) await restoreFirst();
     const task = workspace.focused;
     if (!task) throw failure('ASSISTANT_TASK_MISSING', '没有可继续的任务');
-    if (task.running && isWorking(task)) return task.running;
+    // A run that already shows how it ended is only saving that: an answer to its question waits for it.
+    if (task.running && isWorking(task) && isActive(task)) return task.running;
     if (task.running || task.attachmentSave) {
       await Promise.allSettled([task.running, task.attachmentSave]);
       if (task !== workspace.focused || !workspace.isCurrent(task)) throw staleAccount();

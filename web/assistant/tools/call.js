@@ -87,13 +87,11 @@ export function createCall(services, context, tools) {
 
     /**
      * Runs another tool. Its failure comes back as a result.
-     * @type {(name: string, args: ToolArguments, as?: ToolContext) => Promise<ToolResult>}
+     * @type {(name: string, args: ToolArguments, as?: ToolContext, missing?: string) => Promise<ToolResult>}
      */
-    tool(name, args, as = context) {
+    tool(name, args, as = context, missing = '任务所需操作暂不可用') {
       const tool = tools.get(name);
-      return checked(
-        () => tool?.execute(args, as) ?? Promise.reject(unavailable('任务所需操作暂不可用', name)),
-      );
+      return checked(() => tool?.execute(args, as) ?? Promise.reject(unavailable(missing, name)));
     },
 
     /** @param {GenerationRequest} request */

@@ -87,7 +87,15 @@ export function defineTool(tool, services, tools) {
   }
 
   return {
-    ...{ name, title, description, inputSchema, presentResult, preserveOnEdit, planningHints },
+    ...{
+      name,
+      title: title || '执行操作',
+      description,
+      inputSchema,
+      presentResult,
+      preserveOnEdit,
+      planningHints,
+    },
     destructive: Boolean(tool.destructive),
     readOnly: READING_NAME.test(name) || ((args) => READING_ACTIONS.includes(args.action)),
 

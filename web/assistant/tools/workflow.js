@@ -20,6 +20,7 @@ const USUAL_WORDING = {
   conflict: '同一操作编号不能执行不同任务',
   invalidResult: '任务返回无效回执',
   failed: '任务未完成',
+  missing: '任务所需操作暂不可用',
 };
 
 /** Carries a step's question to the learner past the rest of the workflow. */
@@ -64,7 +65,8 @@ export async function fixedWorkflow(name, args, call, work, options = {}) {
   }
 
   /** @type {Steps['tool']} */
-  const tool = (step, toolName, toolArgs) => run(step, (child) => call.tool(toolName, toolArgs, child));
+  const tool = (step, toolName, toolArgs) =>
+    run(step, (child) => call.tool(toolName, toolArgs, child, wording.missing));
   const result = await work({ run, tool }).catch((error) =>
     error instanceof StepWaits ? error.result : Promise.reject(error),
   );

@@ -31,8 +31,31 @@ export const batchSchema = (maxItems) =>
 /** @type {(value: unknown) => any[]} */
 const listOf = (value) => (Array.isArray(value) ? value : []);
 
-/** @type {(answer: Row, title: string, most: number) => Checked} */
-export function checkAnswer(answer, title, most) {
+/** A model may wrap its JSON in a code fence, or answer in plain text. */
+const OPENING_FENCE = /^\s*```(?:json)?[ \t]*\n?/i;
+const CLOSING_FENCE = /\n?[ \t]*```\s*$/;
+
+/**
+ * The object that a text answer holds, or null when it holds none.
+ * @type {(answer: unknown) => Row | null}
+ */
+function answerObject(answer) {
+  if (typeof answer !== 'string') return isRecord(answer) ? answer : null;
+  try {
+    const value = JSON.parse(answer.replace(OPENING_FENCE, '').replace(CLOSING_FENCE, ''));
+    return isRecord(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/** @type {(given: unknown, title: string, most: number) => Checked} */
+export function checkAnswer(given, title, most) {
+  const answer = answerObject(given);
+  if (!answer) {
+    const errors = [{ path: '$', message: '返回内容不是有效JSON' }];
+    return { answer: {}, entries: [], invalid: [], errors };
+  }
   const envelope = validateCompleteVocabularyShape(answer, batchSchema(most));
   /** @type {Checked} */
   const checked = {
@@ -60,11 +83,12 @@ export function checkAnswer(answer, title, most) {
 
 /**
  * The first answer with its invalid entries replaced. A repair may change their form, and nothing they say.
- * @type {(first: Checked, repair: Row) => Row}
+ * @type {(first: Checked, given: unknown) => unknown}
  */
-export function repairedAnswer({ answer, invalid }, repair) {
+export function repairedAnswer({ answer, invalid }, given) {
   const entries = [...listOf(answer.entries)];
-  if (!entries.length) return repair;
+  if (!entries.length) return given;
+  const repair = answerObject(given) ?? {};
   const replacements = listOf(repair.entries);
   if (invalid.length && replacements.length !== invalid.length)
     throw failure('GENERATION_INVALID', '格式修复返回的词条数量不符，已保留本批合法词条');

@@ -111,7 +111,9 @@ export async function getWordbook(args, call) {
   };
   if (!args.complete) return page;
 
-  const document = await call.library.getRichRevision(revision.id);
+  const revisionId = args.revisionId || revision?.id || wordbook?.current_revision_id;
+  if (!revisionId) throw failure('REVISION_NOT_FOUND', '词书版本身份无效');
+  const document = await call.library.getRichRevision(revisionId);
   if (!document) return { ...page, document: null };
   if (document.entries.length !== position.totalCount)
     throw failure('INVALID_PAGE_RESULT', '完整词书资料数量不一致，请重试读取');

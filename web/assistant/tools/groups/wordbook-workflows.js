@@ -22,6 +22,7 @@ const CREATION = {
     conflict: '同一创建操作不能用于不同词书或学生',
     invalidResult: '词书任务返回无效结果',
     failed: '词书任务未完成',
+    missing: '词书任务所需操作暂不可用',
   },
 };
 
@@ -96,16 +97,23 @@ async function create(args, call, steps) {
   const draft = await makeDraft(args, steps);
   if (draft.requiresInput) return draft;
   const { draftId, itemCount } = draft;
+  if (!draftId || !(itemCount > 0) || draft.complete !== true)
+    throw failure('WORDWORKFLOW_DRAFT_UNCONFIRMED', '没有得到完整有效的词书草稿');
   if (draft.remaining || itemCount < args.quantity) {
     const counts = { draftId, actualQuantity: itemCount, requestedQuantity: args.quantity };
     return needsInput(`目前只有${itemCount}个有效词条，尚未满足原要求，请补充资料或明确调整数量`, counts);
   }
 
   const saved = await steps.tool('saved', 'save_wordbook', { draftId });
+  const isSaved = saved.saved && saved.verified && saved.complete && saved.itemCount === itemCount;
+  if (!isSaved || !saved.wordbookId || !saved.revisionId)
+    throw failure('WORDWORKFLOW_SAVE_UNCONFIRMED', '词书保存尚未得到权威确认');
   const book = { wordbookId: saved.wordbookId, revisionId: saved.revisionId };
   const savedAnd = `已保存《${saved.title}》（共${saved.itemCount}个词条）并`;
   if (terms) {
     const assigned = await steps.tool('assigned', 'assign_wordbook', { ...book, ...terms });
+    if (!isAssigned(assigned, book.revisionId, terms.studentIds))
+      throw failure('WORDWORKFLOW_ASSIGN_UNCONFIRMED', '词书已保存，布置尚未得到权威确认，请继续原任务');
     const summary = `${saved.summary}，并布置给${namesOf(assigned.students)}，每天${assigned.dailyNewWords}个`;
     return { ...saved, assigned: true, assignment: assigned, summary };
   }
@@ -188,5 +196,23 @@ async function assignExisting(args, call, steps) {
   const book = { wordbookId: matches[0].id, revisionId: args.revisionId || matches[0].current_revision_id };
   if (!book.revisionId) throw failure('REVISION_NOT_FOUND', '所选词书没有可布置版本');
   const assigned = await steps.tool('assignment', 'assign_wordbook', { ...book, ...terms });
+  if (!isAssigned(assigned, book.revisionId, terms.studentIds))
+    throw failure('WORKFLOW_ASSIGN_UNCONFIRMED', '布置尚未得到权威确认');
   return { ...assigned, ...book, verified: true, links: linksToBook(assigned.title, book) };
+}
+
+/**
+ * One assignment of that revision for each student, as the service answered it.
+ * @type {(result: ToolResult, revisionId: string, studentIds: string[]) => boolean}
+ */
+function isAssigned(result, revisionId, studentIds) {
+  const assignments = Array.isArray(result.assignments) ? result.assignments : [];
+  const assignedTo = new Set(
+    assignments.filter((row) => row?.revision_id === revisionId).map((row) => row.student_id),
+  );
+  return (
+    result.assigned === true &&
+    assignments.length === studentIds.length &&
+    studentIds.every((studentId) => assignedTo.has(studentId))
+  );
 }

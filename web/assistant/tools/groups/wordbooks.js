@@ -1,6 +1,7 @@
 import { failure } from '../../failure.js';
 import { getWordbook, wordbookCatalogue } from '../authoring/books.js';
 import { reviseWordbook } from '../authoring/revising.js';
+import { sameJson } from '../authoring/saving.js';
 import { document, itemOffset, pageLimit, pairs, title } from '../authoring/schemas.js';
 import { readBackFailed } from '../confirmed-writes.js';
 import { boolean, id, object, text } from '../schema.js';
@@ -85,6 +86,9 @@ async function announced(call, result) {
 /** @type {(args: ToolArguments, call: ToolCall) => Promise<ToolResult>} */
 async function correctItem({ revisionItemId, word, meaning }, call) {
   const correction = await call.cloud.correctUserWordbookItem(revisionItemId, word, meaning, call.options);
+  const echoed = [correction?.revision_item_id, correction?.display_text, correction?.meaning_zh];
+  if (!sameJson(echoed, [revisionItemId, word.trim(), meaning.trim()]))
+    throw readBackFailed('词条修正尚未得到确认');
   const result = { saved: true, verified: true, revisionItemId, correction };
   await call.mutated('wordbook-item', result);
   return result;
