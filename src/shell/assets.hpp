@@ -22,6 +22,10 @@ using AssetTable = std::span<const Asset>;
 /// The asset at `path`, or else at `path`.html, at `path`/index.html or at /index.html; or null.
 [[nodiscard]] const Asset* find_asset(AssetTable table, std::string_view path);
 
+/// Fills `bytes`, which holds exactly `asset.size`, so that the caller can decompress into the buffer it
+/// hands on. False, with `bytes` in an unknown state, when the compressed bytes are damaged.
+[[nodiscard]] bool decompress_into(const Asset& asset, std::span<char> bytes);
+
 /// Nothing when the compressed bytes are damaged.
 [[nodiscard]] std::optional<std::string> decompress(const Asset& asset);
 
