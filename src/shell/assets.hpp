@@ -22,8 +22,9 @@ using AssetTable = std::span<const Asset>;
 /// The asset at `path`, or else at `path`.html, at `path`/index.html or at /index.html; or null.
 [[nodiscard]] const Asset* find_asset(AssetTable table, std::string_view path);
 
-/// Fills `bytes`, which holds exactly `asset.size`, so that the caller can decompress into the buffer it
-/// hands on. False, with `bytes` in an unknown state, when the compressed bytes are damaged.
+/// Decompresses into a buffer of the caller's, so that the bytes need not be copied again on their way.
+/// False when `bytes` does not hold exactly `asset.size` or the compressed bytes are damaged, and `bytes`
+/// is then unspecified.
 [[nodiscard]] bool decompress_into(const Asset& asset, std::span<char> bytes);
 
 /// Nothing when the compressed bytes are damaged.
