@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "support/crypto.hpp"
@@ -36,12 +37,17 @@ const Asset* find_asset(AssetTable table, std::string_view path) {
   return exactly(table, kIndexPage);
 }
 
-std::optional<std::string> decompress(const Asset& asset) {
-  std::string bytes(asset.size, '\0');
+bool decompress_into(const Asset& asset, std::span<char> bytes) {
+  if (bytes.size() != asset.size) return false;
   std::size_t size = bytes.size();
   const auto outcome = BrotliDecoderDecompress(asset.compressed.size(), byte_data(asset.compressed), &size,
-                                               writable_byte_data(bytes));
-  if (outcome != BROTLI_DECODER_RESULT_SUCCESS || size != asset.size) return std::nullopt;
+                                               reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return outcome == BROTLI_DECODER_RESULT_SUCCESS && size == asset.size;
+}
+
+std::optional<std::string> decompress(const Asset& asset) {
+  std::string bytes(asset.size, '\0');
+  if (!decompress_into(asset, bytes)) return std::nullopt;
   return bytes;
 }
 

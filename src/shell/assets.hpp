@@ -22,6 +22,11 @@ using AssetTable = std::span<const Asset>;
 /// The asset at `path`, or else at `path`.html, at `path`/index.html or at /index.html; or null.
 [[nodiscard]] const Asset* find_asset(AssetTable table, std::string_view path);
 
+/// Decompresses into a buffer of the caller's, so that the bytes need not be copied again on their way.
+/// False when `bytes` does not hold exactly `asset.size` or the compressed bytes are damaged, and `bytes`
+/// is then unspecified.
+[[nodiscard]] bool decompress_into(const Asset& asset, std::span<char> bytes);
+
 /// Nothing when the compressed bytes are damaged.
 [[nodiscard]] std::optional<std::string> decompress(const Asset& asset);
 

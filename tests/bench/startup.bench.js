@@ -7,22 +7,40 @@ import { EMPTY_WINDOW, measureStart, medians, memoryMiB, printFigure, scoped } f
 const RUNS = 11;
 const MOST_TIME_RATIO = 2;
 const MOST_MEMORY_RATIO = 1.5;
+/** The page's own start-up marks, which say where the time goes. */
+const STAGES = {
+  app_process_start: 'the first statement of app.js',
+  cached_home_frame: 'the cached home frame',
+  local_learning_hydrated: "the learner's records read",
+  first_frame: 'the first frame',
+};
 
-/** The memory is taken once the first meeting with the server is over too. */
+/**
+ * The memory is taken once the first meeting with the server is over too. The debugger attaches as soon as it
+ * listens, while the scripts load; a start to which it attached only after `first_interactive` took as long.
+ */
 function measureSignedInStart(environment) {
   return scoped(async (t) => {
     const started = Date.now();
     const host = new HostProcess(HOST_PROGRAM, environment);
     onCleanup(t, () => host.stop('SIGTERM'));
     const page = await host.connect();
-    const readMark = () =>
-      performance.timeOrigin + performance.getEntriesByName('first_interactive')[0]?.startTime;
-    const interactive = await waitUntil(
-      () => page.evaluate(readMark).catch(() => null),
+    const readMarks = (names) =>
+      performance.getEntriesByName('first_interactive').length
+        ? names.map(
+            (name) => performance.timeOrigin + (performance.getEntriesByName(name)[0]?.startTime ?? NaN),
+          )
+        : null;
+    const [interactive, ...stages] = await waitUntil(
+      () => page.evaluate(readMarks, ['first_interactive', ...Object.keys(STAGES)]).catch(() => null),
       'the page to respond',
     );
     await waitUntilSettled({ page });
-    return { interactiveMs: interactive - started, memoryMiB: memoryMiB(host.child.pid) };
+    return {
+      interactiveMs: interactive - started,
+      memoryMiB: memoryMiB(host.child.pid),
+      ...Object.fromEntries(Object.keys(STAGES).map((name, index) => [name, stages[index] - started])),
+    };
   });
 }
 
@@ -43,6 +61,8 @@ printFigure('Signed in, process start to first_interactive', signedIn.interactiv
 printFigure('  against the empty window', signedIn.interactiveMs / empty.firstPaintMs, 'x', {
   atMost: MOST_TIME_RATIO,
 });
+for (const [name, stage] of Object.entries(STAGES))
+  printFigure(`  of which to ${stage}`, signedIn[name], 'ms');
 printFigure('Empty window, memory', empty.memoryMiB, 'MiB');
 printFigure('Signed in, memory of all processes', signedIn.memoryMiB, 'MiB');
 printFigure('  against the empty window', signedIn.memoryMiB / empty.memoryMiB, 'x', {

@@ -26,6 +26,13 @@ TEST(Assets, AreServedWholeOrNotAtAll) {
   EXPECT_EQ(decompress({"/empty", "\x06", 0}), "");
   EXPECT_EQ(decompress({"/a", kHello.substr(0, 6), 5}), std::nullopt);
   EXPECT_EQ(decompress({"/a", kHello, 6}), std::nullopt);
+
+  // The server decompresses into the engine's own buffer, which must be exactly the asset's size.
+  std::string buffer(5, '\0');
+  EXPECT_TRUE(decompress_into({"/a", kHello, 5}, buffer));
+  EXPECT_EQ(buffer, "hello");
+  EXPECT_FALSE(decompress_into({"/a", kHello, 5}, std::span(buffer).first(4)));
+  EXPECT_FALSE(decompress_into({"/a", kHello, 4}, std::span(buffer).first(4)));
 }
 
 }  // namespace
