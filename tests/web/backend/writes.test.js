@@ -100,6 +100,19 @@ test("the services take every write of the client's areas", async (t) => {
       await as(newcomer).respondToTeacherInvitation(invitations[0].id, true);
       await cloud.unlinkTeacherStudent(newcomer.id);
     },
+    'account and vocabulary test': async () => {
+      const cloud = as(newcomer);
+      const { legal } = services.deployment;
+      const terms = { termsVersion: legal.termsVersion, privacyVersion: legal.policyVersion };
+      await cloud.acceptLegalTerms({ ...terms, crossBorderConsent: true });
+      await cloud.updatePassword('a longer password');
+      const test = await cloud.startVocabularyTest('reading_vst_quick_40');
+      await cloud.pauseVocabularyTest(test.sessionId, test.item.id, 1500);
+      await cloud.resumeVocabularyTest(test.sessionId, test.testType, {
+        itemId: test.item.id,
+        activeMs: 1500,
+      });
+    },
     administration: async () => {
       await as(admin).setUserRole(newcomer.id, 'teacher');
     },
