@@ -100,6 +100,25 @@ test("the services take every write of the client's areas", async (t) => {
       await as(newcomer).respondToTeacherInvitation(invitations[0].id, true);
       await cloud.unlinkTeacherStudent(newcomer.id);
     },
+    dictation: async () => {
+      const cloud = as(teacher);
+      const item = { word_id: word.word_id, prompt_text: word.raw_meaning, answer_text: word.lemma };
+      const paper = { title: '第一单元默写', direction: 'zh_to_en', answerPolicy: 'manual' };
+      const created = await cloud.createDictationPackage({
+        ...paper,
+        items: [{ ...item, meaning_snapshot: word.raw_meaning }],
+      });
+      await as(student).resolveDictationAccessForAssessment(created.access_token);
+      await cloud.assignDictationPaper(created.paper_id, [student.id], null);
+      await cloud.setDictationAnswerPolicy(created.paper_id, 'immediate', null);
+      const [mine] = await as(student).getMyDictationAssignments();
+      await as(student).readAssignedDictationForAssessment(mine.paper.id);
+      await as(student).skipDictationSelfAssessment(created.paper_id);
+      await cloud.openDictationAnswers(created.paper_id);
+      await cloud.cancelDictationAssignment(mine.id);
+      await cloud.revokeDictationAccessToken(created.paper_id);
+      await cloud.deleteDictationPaper(created.paper_id);
+    },
     'account and vocabulary test': async () => {
       const cloud = as(newcomer);
       const { legal } = services.deployment;
