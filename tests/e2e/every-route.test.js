@@ -9,9 +9,16 @@ const RENAMED = ['vocabulary-program', 'weekly-report'];
 const LEAKS = /undefined|NaN|\[object |Failed to fetch|TypeError|schema cache/;
 /** Tables that only older deployments have. The page looks there for data to carry over. */
 const LEGACY_TABLES = /\/(personal_wordbooks|personal_wordbook_items|word_error_reports)\?/;
+/** A screen that failed to load, or a warning in the tone of a failure. */
+const FAILURE_SHOWN = '.state[role="alert"], .notice.tone-danger';
+/** Set to a folder to keep a picture of every screen that the walk opens. */
+const SCREENSHOTS = process.env.LUMAQUILL_WALK_SCREENSHOTS;
 
-/** Opens each route directly, without whatever usually leads there, and lets it finish loading. */
-async function walk(app, routes, studentId = null) {
+/**
+ * Opens each route directly, without whatever usually leads there, and lets it finish loading.
+ * With the services running, no screen may show that something failed.
+ */
+async function walk(app, routes, { studentId = null, online, name }) {
   for (const route of routes.filter((name) => !RENAMED.includes(name))) {
     const hasPainter = await app.page.evaluate(
       (target, student) => {
@@ -29,18 +36,50 @@ async function walk(app, routes, studentId = null) {
     await app.page
       .waitForFunction(isSettled, { polling: 50 })
       .catch(() => assert.fail(`${route} stays empty or loading`));
+    if (SCREENSHOTS)
+      await app.screenshot(`${SCREENSHOTS}/${name}-${online ? 'online' : 'offline'}/${route}.png`);
     assert.doesNotMatch(await app.text(), LEAKS, route);
     assert.deepEqual(app.errors, [], route);
+    if (online) {
+      const failures = await app.page.$$eval(FAILURE_SHOWN, (shown) => shown.map((node) => node.innerText));
+      assert.deepEqual(failures, [], `${route} shows a failure while the services run`);
+    }
   }
 }
 
-test('a guest can open every guest route without the services', async (t) => {
-  const app = await launchApp(t, { services: false });
-  await app.clickText('游客模式');
-  await walk(
-    app,
-    ROUTES.filter((route) => ruleOf(route).guest),
-  );
+/**
+ * Collects the calls to the services that were not answered: no such address, a refused method, a fault of
+ * the services, or no answer at all. A call that the page itself gave up on is not one of them.
+ */
+function watchCalls(app) {
+  const unanswered = [];
+  // The page's own files come by its own scheme; everything it fetches over HTTPS is a call to the services.
+  const isServices = (url) => /^https?:/.test(url) && !LEGACY_TABLES.test(url);
+  app.page.on('response', (response) => {
+    const status = response.status();
+    if (isServices(response.url()) && (status === 404 || status === 405 || status >= 500))
+      unanswered.push(`${status} ${response.request().method()} ${response.url()}`);
+  });
+  app.page.on('requestfailed', (request) => {
+    const reason = request.failure()?.errorText ?? '';
+    if (isServices(request.url()) && reason !== 'net::ERR_ABORTED')
+      unanswered.push(`${reason} ${request.method()} ${request.url()}`);
+  });
+  return unanswered;
+}
+
+test('a guest can open every guest route, with the services and without', async (t) => {
+  const guestRoutes = ROUTES.filter((route) => ruleOf(route).guest);
+  const offline = await launchApp(t, { services: false });
+  await offline.clickText('游客模式');
+  await walk(offline, guestRoutes, { online: false, name: 'guest' });
+
+  const services = await launchServices(t);
+  const online = await launchApp(t, { services });
+  const unanswered = watchCalls(online);
+  await online.clickText('游客模式');
+  await walk(online, guestRoutes, { online: true, name: 'guest' });
+  assert.deepEqual(unanswered, []);
 });
 
 for (const role of ['user', 'student', 'teacher', 'admin']) {
@@ -50,17 +89,13 @@ for (const role of ['user', 'student', 'teacher', 'admin']) {
     const student =
       ['teacher', 'admin'].includes(role) && (await signUp(services, { role: 'student', teacher: user }));
     const app = await launchApp(t, { services, user });
-    const unanswered = [];
-    app.page.on('response', (response) => {
-      if ([404, 405, 500].includes(response.status()) && !LEGACY_TABLES.test(response.url()))
-        unanswered.push(response.url());
-    });
+    const unanswered = watchCalls(app);
     await app.waitForText('今日任务');
 
     const routes = ROUTES.filter((route) => roleCanOpenRoute(route, { role }));
-    await walk(app, routes, student?.id);
+    await walk(app, routes, { studentId: student?.id, online: true, name: role });
     assert.deepEqual(unanswered, []);
     await services.kill();
-    await walk(app, routes, student?.id);
+    await walk(app, routes, { studentId: student?.id, online: false, name: role });
   });
 }

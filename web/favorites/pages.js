@@ -82,7 +82,15 @@ export function bookPage({ book, items, read, controls }) {
 
 /** @param {Read} booksRead */
 export function unknownBookPage(booksRead) {
-  const texts = { failure: '单词本读取失败', retry: 'retry-personal-wordbooks', empty: false };
+  // Once the list is read, a book that is not in it is gone; the page says so rather than spin.
+  const gone =
+    booksRead.status === 'ready' &&
+    emptyState('未找到这个单词本', {
+      icon: 'star',
+      text: '它可能已在其他设备上删除。',
+      actions: button('返回我的单词本', { route: 'favorites' }),
+    });
+  const texts = { failure: '单词本读取失败', retry: 'retry-personal-wordbooks', empty: gone };
   return page({ title: TITLE }, readList(booksRead, false, texts));
 }
 
