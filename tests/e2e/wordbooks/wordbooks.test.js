@@ -26,6 +26,17 @@ function loseReplies() {
   };
 }
 
+/** What the page has of the book that it studies, so that a failure to open it offline says why. */
+async function offlineBookReport(app) {
+  const held = await app.page.evaluate(() => ({
+    words: LumaquillApp.book.words().length,
+    ownBook: LumaquillApp.book.ownBook(),
+    library: LumaquillApp.library.condition,
+    cachedRevisions: Object.keys(localStorage).filter((key) => key.includes('user_wordbook_cache')),
+  }));
+  return `the book to open offline with its 4 words: ${JSON.stringify(held)}\nThe page shows:\n${await app.text()}\nThe host wrote:\n${app.host.log}`;
+}
+
 const sync = (app) =>
   waitUntil(() =>
     app.page.evaluate(async () => {
@@ -79,7 +90,10 @@ test('words picked from a text make one book although a reply is lost, and all o
 
   await app.services.kill();
   await app.restart();
-  await waitUntil(() => app.page.evaluate(() => LumaquillApp.book.words().length === 4));
+  await waitUntil(
+    () => app.page.evaluate(() => LumaquillApp.book.words().length === 4),
+    () => offlineBookReport(app),
+  );
 });
 
 test("a book is corrected, revised, archived and deleted, and another device's later answers survive", async (t) => {
