@@ -90,7 +90,9 @@ for (const [name, { using, press }] of Object.entries(INPUTS)) {
 }
 
 test('every answer that was shown survives a crash, and the session goes on where it was', async (t) => {
-  const app = await startNewWords(t, 4);
+  // Enough words that the session's queue is stored in pages of its own.
+  const words = 70;
+  const app = await startNewWords(t, words);
   await answer(app, await nextQuestion(app));
   await app.services.stop();
 
@@ -101,9 +103,16 @@ test('every answer that was shown survives a crash, and the session goes on wher
     const question = await nextQuestion(app);
     await KEYBOARD.choose(app, question, question[choice]);
     await app.page.waitForSelector(shown);
+    const queueNow = () =>
+      app.page.evaluate(() => {
+        const { sessionId, queue } = LumaquillApp.state.study.session;
+        return { sessionId, items: queue.map(({ itemId }) => itemId) };
+      });
+    const queue = await queueNow();
     await app.kill();
     await app.start();
-    await planDay(app, 4);
+    await planDay(app, words);
+    assert.deepEqual(await queueNow(), queue);
 
     assert.equal((await recordOf(app, question.id)).lastResult, choice === 'right' ? 'correct' : 'wrong');
     assert.equal(await app.page.evaluate(() => LumaquillApp.plan.dailyRecord().totalActions), total);

@@ -13,8 +13,11 @@ function openStore() {
   return { store: create({ indexedDB }), runtimeRows };
 }
 
-const runtimeWith = (itemCount) => ({
-  study: { session: { sessionId: 's', contentPool: Array.from({ length: itemCount }, (_, id) => ({ id })) } },
+const queueOf = (length) => Array.from({ length }, (_, index) => ({ itemId: `w${index}:new:1`, attempt: 1 }));
+const runtimeWith = (itemCount, queue = queueOf(itemCount)) => ({
+  study: {
+    session: { sessionId: 's', queue, contentPool: Array.from({ length: itemCount }, (_, id) => ({ id })) },
+  },
 });
 
 const answer = (ownerId, changes) => ({
@@ -76,4 +79,38 @@ test("clearing an account leaves none of its rows and all of another's", async (
   assert.deepEqual(sizes(await store.hydrate('ann')), [0, 0, 0, 0]);
   assert.deepEqual(sizes(await store.hydrate('bob')), [1, 1, 1, 64]);
   assert.doesNotMatch((await requestResult((await runtimeRows()).getAllKeys())).join(), /ann/);
+});
+
+test('a long queue is kept in pages, an answer adds to the last alone, and it comes back in order', async () => {
+  const { store, runtimeRows } = openStore();
+  const row = async (key) => requestResult((await runtimeRows()).get(key));
+  const mark = async (key) => {
+    const marked = { ...(await row(key)), mark: 1 };
+    await requestResult((await runtimeRows('readwrite')).put(marked));
+  };
+  const queue = queueOf(100);
+  await store.saveRuntime('ann', runtimeWith(1, queue));
+  assert.deepEqual((await row('ann')).value.study.session.queue, []);
+  for (const page of [0, 2, 3]) await mark(`study-queue:ann:${page}`);
+
+  // An answer puts a later pass of the first word a few places on, and a retry at the end.
+  const answered = [...queue.slice(0, 5), { itemId: 'w0:new:2', attempt: 1 }, ...queue.slice(5)];
+  answered.push({ ...queue[7], attempt: 2 });
+  await store.commitLearningAnswer('ann', answer('ann', { runtime: runtimeWith(1, answered) }));
+  assert.deepEqual(
+    await Promise.all([0, 2, 3].map(async (page) => (await row(`study-queue:ann:${page}`)).mark)),
+    [1, 1, undefined],
+  );
+  assert.deepEqual((await store.hydrate('ann')).runtime.study.session.queue, answered);
+
+  await requestResult((await runtimeRows('readwrite')).delete('study-queue:ann:1'));
+  await assert.rejects(store.hydrate('ann'), /本机学习内容缓存不完整/);
+});
+
+test('a runtime stored whole by an older version is read as it was', async () => {
+  const { store, runtimeRows } = openStore();
+  const runtime = runtimeWith(0, queueOf(100));
+  await store.hydrate('ann');
+  await requestResult((await runtimeRows('readwrite')).put({ ownerId: 'ann', value: runtime, updatedAt: 1 }));
+  assert.deepEqual((await store.hydrate('ann')).runtime, runtime);
 });

@@ -1,24 +1,37 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
+import { knownWords } from '../../../content/build/courses/known-words.js';
 import { DATA_URL, normalizeData } from '../../../web/courses/formation/word-formation.js';
 
 const lesson = (title, ...examples) => ({ title, examples: examples.map((pair) => pair.split(' ')) });
 
-test('every shipped drill question has four different words, of which only the answer is taught', async () => {
-  const course = normalizeData(JSON.parse(await readFile(`build/content/pwa/${DATA_URL}`, 'utf8')));
+test('every shipped drill question has four different words, of which only the answer is a word', async () => {
+  const readBuilt = async (file) => JSON.parse(await readFile(`build/content/${file}`, 'utf8'));
+  const words = await readBuilt('work/words.json');
+  const isWord = knownWords({ readJson: () => words });
+  const course = normalizeData(await readBuilt(`pwa/${DATA_URL}`));
+  const realWrongOptions = [];
   for (const { quiz } of course.categories.flatMap((category) => [category, ...category.groups])) {
     assert.ok(quiz.length > 0);
-    const taught = new Set(quiz.map(({ answer }) => answer));
     for (const { options, answer } of quiz) {
       assert.equal(new Set(options).size, 4, answer);
-      assert.deepEqual(
-        options.filter((option) => taught.has(option)),
-        [answer],
-      );
+      assert.ok(options.includes(answer) && isWord(answer), answer);
+      realWrongOptions.push(...options.filter((option) => option !== answer && isWord(option)));
       assert.match(options.join(''), /^[a-z-]+$/);
     }
   }
+  assert.deepEqual(realWrongOptions, []);
+});
+
+test('a form that the file lists as a real word is misspelt, and the questions keep their ids', () => {
+  const lessons = [lesson('-ian', 'music musician'), lesson('-al', 'post postal'), lesson('-ic')];
+  const ask = (knownForms) => normalizeData({ knownForms, 名词后缀: lessons }).categories[0].quiz[0];
+  const [plain, known] = [ask(undefined), ask(['Musical'])];
+  assert.ok(plain.options.includes('musical'));
+  assert.ok(!known.options.includes('musical'));
+  assert.equal(known.options.length, 4);
+  assert.equal(known.id, plain.id);
 });
 
 test('wrong options join the base with the other affixes, and real words among them are misspelt', () => {

@@ -2,6 +2,7 @@
 import { toMilliseconds } from '../../lib/dates.js';
 import { databaseOpener, deleteByIndex, requestResult, transact } from '../../lib/indexed-db.js';
 import { createContentPool, poolKeys } from './content-pool.js';
+import { createSessionQueue, deleteQueue } from './session-queue.js';
 
 /**
  * @typedef {Omit<AppState, 'progress' | 'activity' | 'pendingSync'>
@@ -23,6 +24,7 @@ const READ_FAILED = '本地学习记录读取失败';
 /** @param {{ indexedDB: IDBFactory | undefined }} options */
 export function create({ indexedDB }) {
   const pool = createContentPool();
+  const queue = createSessionQueue();
   const open = databaseOpener({
     indexedDB,
     name: 'lumaquill_learning_v1',
@@ -55,7 +57,8 @@ export function create({ indexedDB }) {
       putRecords(transaction, ownerId, { ...records, updatedAt });
       if (!runtime) return;
       const store = transaction.objectStore('runtime');
-      store.put({ ownerId, value: await pool.detach(store, ownerId, runtime, { answering }), updatedAt });
+      const pooled = await pool.detach(store, ownerId, runtime, { answering });
+      store.put({ ownerId, value: await queue.detach(store, ownerId, pooled), updatedAt });
     };
     await transact(await open(), ALL_STORES, 'readwrite', work, failed ? { failed } : TRANSACTION_MESSAGES);
   }
@@ -74,6 +77,7 @@ export function create({ indexedDB }) {
     ]);
     /** @type {Runtime | null} */
     const runtime = runtimeRow?.value ?? null;
+    await queue.attach(runtimes, ownerId, runtime);
     await pool.attach(runtimes, ownerId, runtime);
     return {
       ownerId,
@@ -210,6 +214,7 @@ async function deleteOwner(transaction, ownerId) {
   for (const name of RECORD_STORES) await deleteByIndex(transaction.objectStore(name), 'ownerId', ownerId);
   for (const key of [ownerId, ...Object.values(poolKeys(ownerId))])
     transaction.objectStore('runtime').delete(key);
+  await deleteQueue(transaction.objectStore('runtime'), ownerId);
 }
 
 /**

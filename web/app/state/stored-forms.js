@@ -26,7 +26,8 @@ export function cacheForm({ progress, activity, ...state }) {
 
 /**
  * What the learning store keeps beside the records. It is a copy, since it may wait in the write queue,
- * except for the session's content pool, which is large and is only read while answering.
+ * except for the session's content pool and queue items: the pool is large and only read while answering, and
+ * a queue item is never changed once made (an answer adds new ones), so copying the list is enough.
  * @param {AppState} state
  * @returns {import('../learning/store.js').Runtime}
  */
@@ -36,11 +37,14 @@ export function runtimeSnapshot({ progress, activity, ...state }) {
   const snapshot = deepClone({
     ...state,
     pendingSync,
-    study: { ...state.study, undo: null, session: session && { ...session, contentPool: undefined } },
+    study: {
+      ...state.study,
+      undo: null,
+      session: session && { ...session, contentPool: undefined, queue: undefined },
+    },
   });
   const study = snapshot.study;
-  return {
-    ...snapshot,
-    study: { ...study, session: study.session && { ...study.session, contentPool: session?.contentPool } },
-  };
+  const copied = study.session &&
+    session && { ...study.session, contentPool: session.contentPool, queue: [...session.queue] };
+  return { ...snapshot, study: { ...study, session: copied } };
 }

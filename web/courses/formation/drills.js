@@ -36,11 +36,13 @@ export function spellingDrill({ id, title, examples }) {
  * One question for each example. Its wrong options join the same base with the other lessons' affixes.
  * @param {Lesson[]} lessons
  * @param {string} scope
+ * @param {(word: string) => boolean} [isWord] what the dictionary knows besides the drill's own answers
  * @returns {DrillQuestion[]}
  */
-export function mixedDrill(lessons, scope) {
+export function mixedDrill(lessons, scope, isWord = () => false) {
   const entries = lessons.flatMap((lesson) => lesson.examples.map((example) => ({ lesson, example })));
-  const known = new Set([...KNOWN_COLLISIONS, ...entries.map(({ example }) => example.to.toLowerCase())]);
+  const taught = new Set([...KNOWN_COLLISIONS, ...entries.map(({ example }) => example.to.toLowerCase())]);
+  const known = { has: (/** @type {string} */ word) => taught.has(word) || isWord(word) };
   const tokens = unique(lessons.flatMap(({ affixes }) => affixes)).sort();
 
   return entries.map(({ lesson, example }, index) => {
@@ -69,7 +71,7 @@ export function mixedDrill(lessons, scope) {
  * @param {FormationExample} example
  * @param {number} index
  * @param {string[]} tokens
- * @param {Set<string>} known
+ * @param {{ has: (word: string) => boolean }} known
  */
 function optionsFor(lesson, example, index, tokens, known) {
   const [base, answer] = [example.from.toLowerCase(), example.to.toLowerCase()];

@@ -32,16 +32,22 @@ export const load = sharedRead(async (force) => {
 
 /**
  * @param {Raw | Raw[]} raw
+ * @param {(word: string) => boolean} [isWord] the dictionary, in place of the file's `knownForms`
  * @returns {FormationCourse}
  */
-export function normalizeData(raw) {
+export function normalizeData(raw, isWord) {
   /** @type {Raw} */
   const course = Array.isArray(raw) ? {} : raw;
+  // The file lists the real words among the forms that its drills would build, so none is offered as wrong.
+  const knownForms = new Set(listIn(course.knownForms).map((word) => String(word).toLowerCase()));
+  const isKnown = isWord ?? ((/** @type {string} */ word) => knownForms.has(word));
   return {
     schemaVersion: firstText(course.schemaVersion, '1.0'),
     title: firstText(course.title, '英语构词规律'),
     description: firstText(course.description, '通过构词规律帮助你识别陌生词。'),
-    categories: overDefaults(categoriesIn(raw)).map(normalizeCategory),
+    categories: overDefaults(categoriesIn(raw)).map((category, index) =>
+      normalizeCategory(category, index, isKnown),
+    ),
   };
 }
 
@@ -75,9 +81,10 @@ function overDefaults(given) {
 /**
  * @param {Raw} raw
  * @param {number} index
+ * @param {(word: string) => boolean} isWord
  * @returns {FormationCategory}
  */
-function normalizeCategory(raw, index) {
+function normalizeCategory(raw, index, isWord) {
   const id = firstText(raw.id, `category-${index + 1}`);
   const grouped = listIn(raw.groups).flatMap((group) =>
     listIn(group.lessons).map((lesson) => ({ ...lesson, groupId: group.id, groupTitle: group.title })),
@@ -87,7 +94,7 @@ function normalizeCategory(raw, index) {
   );
   const groups = unique(items.map(({ groupId }) => groupId)).map((groupId) => {
     const own = items.filter((lesson) => lesson.groupId === groupId);
-    return { id: groupId, title: own[0].groupTitle, ...drilled(own, `group-${groupId}`) };
+    return { id: groupId, title: own[0].groupTitle, ...drilled(own, `group-${groupId}`, isWord) };
   });
   return {
     id,
@@ -95,17 +102,18 @@ function normalizeCategory(raw, index) {
     description: firstText(raw.description),
     groups,
     quizType: 'mixed_choice',
-    ...drilled(items, 'category'),
+    ...drilled(items, 'category', isWord),
   };
 }
 
 /**
  * @param {FormationLesson[]} items
  * @param {string} scope
+ * @param {(word: string) => boolean} isWord
  */
-function drilled(items, scope) {
+function drilled(items, scope, isWord) {
   const words = items.flatMap(({ examples }) => examples.map(({ to }) => to.toLowerCase()));
-  return { items, uniqueWordCount: unique(words).length, quiz: mixedDrill(items, scope) };
+  return { items, uniqueWordCount: unique(words).length, quiz: mixedDrill(items, scope, isWord) };
 }
 
 /**

@@ -109,6 +109,8 @@ interface StudySession {
   contentPool?: StudyItem[];
   /** In the learning store, the version of the row that holds the pool. */
   contentPoolReference?: string;
+  /** Stored: where the queue's items are kept, and their order. */
+  queueReference?: { version: string; order: number[] };
 }
 
 /** One answer, as the server stores it. */
