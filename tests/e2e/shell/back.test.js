@@ -74,3 +74,49 @@ test('a previewed theme is dropped by every way back, and a saved one outlives a
   assert.equal(await shownTheme(app), 'night-study');
   assert.equal(await app.page.$eval('html', (root) => getComputedStyle(root).fontSize), '19.2px');
 });
+
+/** Back is taken in the page, and the engine's history, which keeps only its newest entries, has caught up. */
+function waitUntilBackSettles(app) {
+  return app.page.waitForFunction(() => history.state?.lumaquillNavigation === 'lumaquill-root-v1');
+}
+
+test('Back still works once the engine has dropped the oldest entries of its history', async (t) => {
+  const app = await launchSettled(t, { role: 'admin' });
+  // Far more steps than the engine keeps, so that the first entry of the page is dropped.
+  for (let step = 0; step < 30; step += 1) {
+    await app.click('.nav-item[data-route="me"]');
+    await app.click('.nav-item[data-route="books"]');
+  }
+  await app.click('.nav-item[data-route="home"]');
+  await waitUntilBackSettles(app);
+  assert.equal(await app.page.evaluate(() => LumaquillHandleBack()), false);
+
+  await openFromMe(app, '我的收藏');
+  await app.clickText('＋ 新建');
+  await app.type('#modal input', '旅行');
+  await app.clickText('创建');
+  await app.waitForToast('单词本已创建');
+  const ways = { ...WAYS_BACK, button: () => app.clickText('返回上一级') };
+  for (const [way, back] of Object.entries(ways)) {
+    await t.test(`by ${way}, after a sheet stayed open over many pages`, async () => {
+      await app.click('[data-action="open-personal-wordbook"]', '旅行');
+      await waitForRoute(app, 'favorite-wordbook');
+      await app.clickText('管理“旅行”');
+      // Code can move on while a sheet stays open, as no click can; each page then holds an entry.
+      await app.page.evaluate(() => {
+        for (let step = 0; step < 30; step += 1) {
+          LumaquillApp.navigateTo('favorites');
+          LumaquillApp.navigateTo('favorite-wordbook');
+        }
+      });
+      await waitForHistory(app, 'favorite-wordbook', true);
+      await app.press('Escape');
+      await waitUntilGone(app, '#modal');
+      // A Back of the engine's own that came before would be taken for one of the steps it is undoing.
+      await waitForHistory(app, 'favorite-wordbook');
+      await back(app);
+      await waitForRoute(app, 'favorites');
+      await waitForHistory(app, 'favorites');
+    });
+  }
+});

@@ -65,7 +65,12 @@ export function createHistoryGuard(app) {
   function collapse() {
     collapsing = true;
     pendingMode = null;
-    stepBack(finishCollapse);
+    stepBack(() => {
+      // No pop: the engine keeps only its newest entries, and may have dropped everything below this one.
+      // Left a guard, it would be collapsed again on every re-arm, and every Back would wait for ever.
+      if (entry().lumaquillNavigation === GUARD) write('replaceState');
+      finishCollapse();
+    });
   }
 
   function finishCollapse() {
