@@ -45,12 +45,6 @@ bool decompress_into(const Asset& asset, std::span<char> bytes) {
   return outcome == BROTLI_DECODER_RESULT_SUCCESS && size == asset.size;
 }
 
-std::optional<std::string> decompress(const Asset& asset) {
-  std::string bytes(asset.size, '\0');
-  if (!decompress_into(asset, bytes)) return std::nullopt;
-  return bytes;
-}
-
 std::string_view content_type(const Asset& asset) {
   for (const auto& [extension, type] : kContentTypes) {
     if (asset.path.ends_with(extension)) return type;

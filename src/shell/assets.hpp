@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,9 +25,6 @@ using AssetTable = std::span<const Asset>;
 /// False when `bytes` does not hold exactly `asset.size` or the compressed bytes are damaged, and `bytes`
 /// is then unspecified.
 [[nodiscard]] bool decompress_into(const Asset& asset, std::span<char> bytes);
-
-/// Nothing when the compressed bytes are damaged.
-[[nodiscard]] std::optional<std::string> decompress(const Asset& asset);
 
 [[nodiscard]] std::string_view content_type(const Asset& asset);
 

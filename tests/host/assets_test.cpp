@@ -22,15 +22,14 @@ TEST(Assets, FallBackInOrder) {
 TEST(Assets, AreServedWholeOrNotAtAll) {
   using namespace std::string_view_literals;
   constexpr auto kHello = "\x0b\x02\x80hello\x03"sv;
-  EXPECT_EQ(decompress({"/a", kHello, 5}), "hello");
-  EXPECT_EQ(decompress({"/empty", "\x06", 0}), "");
-  EXPECT_EQ(decompress({"/a", kHello.substr(0, 6), 5}), std::nullopt);
-  EXPECT_EQ(decompress({"/a", kHello, 6}), std::nullopt);
-
   // The server decompresses into the engine's own buffer, which must be exactly the asset's size.
   std::string buffer(5, '\0');
   EXPECT_TRUE(decompress_into({"/a", kHello, 5}, buffer));
   EXPECT_EQ(buffer, "hello");
+  EXPECT_TRUE(decompress_into({"/empty", "\x06", 0}, std::span(buffer).first(0)));
+  EXPECT_FALSE(decompress_into({"/a", kHello.substr(0, 6), 5}, buffer));
+  std::string larger(6, '\0');
+  EXPECT_FALSE(decompress_into({"/a", kHello, 6}, larger));
   EXPECT_FALSE(decompress_into({"/a", kHello, 5}, std::span(buffer).first(4)));
   EXPECT_FALSE(decompress_into({"/a", kHello, 4}, std::span(buffer).first(4)));
 }
