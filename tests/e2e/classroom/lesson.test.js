@@ -3,7 +3,6 @@ import { once } from 'node:events';
 import { createServer } from 'node:http';
 import { test } from 'node:test';
 import { setRoomServer, verifyRoomToken } from '../../services/room-server.js';
-import { openTab } from '../collections/steps.js';
 import { onCleanup, waitUntil } from '../support/index.js';
 import {
   dragOnCard,
@@ -41,7 +40,7 @@ test('a student follows the teacher’s card and ink until the teacher ends the 
   // Red notes would show in any picture that they got into.
   await teacher.page.addStyleTag({ content: '.word-note-editor { background: red; min-height: 80px }' });
   await openDetailPage(teacher);
-  await openTab(teacher, 'notes');
+  await teacher.click('[data-item-study-tab="notes"]');
   await waitFor(teacher, '.word-note-editor');
   await teacher.clickText('批注');
   await teacher.clickText('红笔');

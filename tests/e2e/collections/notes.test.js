@@ -3,14 +3,14 @@ import { test } from 'node:test';
 
 import { openFromMe, waitUntilSettled } from '../shell/steps.js';
 import { signIn, waitUntil } from '../support/index.js';
-import { launchLearner, openTab, openWord } from './steps.js';
+import { launchLearner, openWord } from './steps.js';
 
 const FIELD = '[data-word-note-input]';
 const STATUS = '.word-note-footer [role="status"]';
 
 async function openNote(app) {
   await openWord(app, 0);
-  await openTab(app, 'notes');
+  await app.click('[data-item-study-tab="notes"]');
   await app.page.waitForSelector('[data-action="word-note-save"]:enabled');
 }
 

@@ -1,5 +1,4 @@
 import { launchSettled } from '../shell/steps.js';
-import { waitUntil } from '../support/index.js';
 
 /** A signed-in app with its book loaded. */
 export async function launchLearner(t, options) {
@@ -19,18 +18,4 @@ export async function openWord(app, index) {
   }, index);
   await app.waitForText(word, '.item-study');
   return word;
-}
-
-/**
- * Opens a tab of the open word's detail page. Tabs come and go while the word's reference data arrives,
- * so one can move from under the pointer between aiming and clicking: the click is repeated until the tab
- * is the selected one.
- */
-export async function openTab(app, key) {
-  const tab = `[data-item-study-tab="${key}"]`;
-  await waitUntil(async () => {
-    if (await app.page.$(`${tab}[aria-selected="true"]`)) return true;
-    await app.click(tab);
-    return false;
-  }, `the tab ${key} to open`);
 }

@@ -3,7 +3,7 @@ import { closest, isEditable } from '../../lib/dom.js';
 import { html, markupText, paint } from '../../lib/html.js';
 import { studyItemCacheKey } from '../../lib/items.js';
 import { normalizeItemStudyTabOrder } from '../../lib/settings.js';
-import { emptyState, meaningMarkup, tabs } from '../../ui/index.js';
+import { emptyState, loadingState, meaningMarkup, tabs } from '../../ui/index.js';
 import { advanceFooter, studyWord } from '../screen/word-heading.js';
 import { exampleMarkup, examplesFor } from './examples.js';
 import { shownMeaning } from './meanings.js';
@@ -46,9 +46,11 @@ export function create(options) {
     return normalizeItemStudyTabOrder(settings.itemStudyTabOrder).flatMap((key) => {
       const label = key === 'synonyms' && facts.materials?.eligible ? '近义辨析' : TAB_LABELS[key];
       const expanded = Boolean(ui.itemStudyExpanded[`${studyItemCacheKey(item)}:${key}`]);
-      const content =
-        key === 'notes' ? getNotes()?.markup(item) : REFERENCE_TABS[key](item, facts, expanded).content;
-      return content ? { key, label, content } : [];
+      const { availability, content } =
+        key === 'notes'
+          ? { availability: 'content', content: getNotes()?.markup(item) }
+          : REFERENCE_TABS[key](item, facts, expanded);
+      return content ? { key, label, content, loading: availability === 'loading' } : [];
     });
   }
 
@@ -56,13 +58,22 @@ export function create(options) {
   function partsOf(item) {
     const facts = getFacts(item);
     const visible = visibleTabs(item, facts);
+    const meaning = shownMeaning(item, facts.detail, options.rareMeanings);
+    const page = {
+      '.item-study-core': meaningMarkup(meaning, undefined, options.getSenseMarkup()),
+      '.item-study-examples': examplesMarkup(item, facts),
+    };
+    // A tab that is still loading may turn out empty and go, and the examples above may still grow: the
+    // tabs are shown once they will stay where they are, so that a click lands on the tab it was aimed at.
+    if (visible.some(({ loading }) => loading)) {
+      const parts = { ...page, '.item-study-tabs': pendingTabs(), '.item-study-panel': pendingPanel() };
+      return { parts, activeTab: '' };
+    }
     const active =
       visible.find(({ key }) => key === getState().ui.itemStudyTabs[item.contentId]) ?? visible.at(0);
     const items = visible.map(({ key, label }) => ({ value: key, label }));
-    const meaning = shownMeaning(item, facts.detail, options.rareMeanings);
     const parts = {
-      '.item-study-core': meaningMarkup(meaning, undefined, options.getSenseMarkup()),
-      '.item-study-examples': examplesMarkup(item, facts),
+      ...page,
       '.item-study-tabs':
         active && tabs({ label: '词条资料', attribute: 'data-item-study-tab', items, current: active.key }),
       '.item-study-panel': active?.content ?? nothingMarkup(),
@@ -198,6 +209,15 @@ function examplesMarkup(item, facts) {
   return emptyState(item.contentType === 'word' && !item.completeEntry ? '暂无该层级例句' : '暂无例句', {
     compact: true,
   });
+}
+
+/** Holds the place of the tabs, at their height, while what they show is read. */
+function pendingTabs() {
+  return html`<div class="tabs item-study-tabs-pending" aria-hidden="true"></div>`;
+}
+
+function pendingPanel() {
+  return loadingState('正在读取词条资料…', { compact: true });
 }
 
 /**
