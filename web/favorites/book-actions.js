@@ -6,7 +6,8 @@ import { actionsSheet, deletionSheet, editorSheet } from './sheets.js';
 /** @import { LibraryItem } from '../lib/library-target.js' */
 /** @import { PersonalWordbook, PersonalWordbookItem } from './books.js' */
 
-const SHEET = { kind: 'personal-wordbook' };
+export const BOOK_SHEET_KIND = 'personal-wordbook';
+const SHEET = { kind: BOOK_SHEET_KIND };
 
 /**
  * Making, changing and deleting books, and taking words out of them.

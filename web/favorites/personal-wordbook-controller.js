@@ -2,7 +2,8 @@
 import { delegate } from '../lib/delegate.js';
 import { markupText, paint } from '../lib/html.js';
 import { libraryKeyOf } from '../lib/library-target.js';
-import { createBookActions } from './book-actions.js';
+import { closeOwnedModal, currentModal } from '../lib/modal.js';
+import { BOOK_SHEET_KIND, createBookActions } from './book-actions.js';
 import { createCollection } from './collection.js';
 import { createExporting } from './exporting.js';
 import { bookPage, favoritesPage, guestPage, unknownBookPage } from './pages.js';
@@ -16,7 +17,7 @@ export { normalizePersonalWordbook, personalWordbookErrorMessage } from './books
 
 /**
  * @typedef {Parameters<typeof createCollection>[0] & Parameters<typeof createStars>[0]
- *   & Parameters<typeof createExporting>[0] & Pick<App, 'root' | 'render' | 'navigateTo' | 'goBack'>} Services
+ *   & Parameters<typeof createExporting>[0] & Pick<App, 'root' | 'render' | 'navigateTo' | 'navigation'>} Services
  */
 
 const BOOK_ROUTE = 'favorite-wordbook';
@@ -77,10 +78,15 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
     queueMicrotask(leaveMissingBook);
   }
 
+  /** Not by Back, which an open sheet would take for itself, leaving the learner on a book that is gone. */
   function leaveMissingBook() {
     const isGone =
       collection.view().booksRead.status === 'ready' && !collection.personalWordbookById(openBookId());
-    if (isGone && getState().route === BOOK_ROUTE) services.goBack('system');
+    if (!isGone || getState().route !== BOOK_ROUTE) return;
+    const modal = currentModal();
+    // The sheets of this page are all about its book, and would offer only changes that can no longer be made.
+    if (modal?.dataset.modalKind === BOOK_SHEET_KIND) closeOwnedModal(modal);
+    services.navigation.returnTo('favorites');
   }
 
   /** @param {string} route Starts the reads that a page needs, as it is entered. */

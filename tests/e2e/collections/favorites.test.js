@@ -118,3 +118,27 @@ test('the appendices are searched from the directory and within a table', async 
   await app.type('[data-appendix-search]', 'arose');
   await app.waitForText(/^arise\s+arose\s+arisen\s+\S+\s*$/, 'tbody');
 });
+
+test('a book that goes while one of its sheets is open is left for the list of books', async (t) => {
+  const app = await launchLearner(t);
+  await openFromMe(app, '我的收藏');
+  await app.clickText('＋ 新建');
+  await submitName(app, '阅读生词', '单词本已创建');
+  // Opened straight from the home page, as the assistant does, so that Back would not lead to the list.
+  await app.page.evaluate(() => {
+    LumaquillApp.navigateTo('home');
+    LumaquillApp.state.ui.personalWordbookId = LumaquillApp.favorites.view().books.at(-1).id;
+    LumaquillApp.navigateTo('favorite-wordbook');
+  });
+  await app.click('[data-action="personal-wordbook-actions"]');
+  await app.waitForText('删除单词本', '#modal');
+
+  await app.page.evaluate(async () => {
+    await LumaquillApp.privateLibrary.deletePersonalWordbook(LumaquillApp.state.ui.personalWordbookId);
+    await LumaquillApp.favorites.applyFavoriteChange();
+  });
+  await app.page.waitForFunction(() => LumaquillApp.state.route === 'favorites');
+  assert.equal(await app.page.$('#modal'), null);
+  await app.page.evaluate(() => LumaquillApp.goBack());
+  await app.page.waitForFunction(() => LumaquillApp.state.route === 'home');
+});
