@@ -3,31 +3,52 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openLibrary } from './articles/steps.js';
 import { pageCount, launchTeacher } from './printing/steps.js';
+import { seededRandom } from '../../web/study/engine/random.js';
 import { launchApp } from './support/index.js';
 
 const GUIDE_WORDS = 50;
+/** A failure names its seed; setting this to it draws the same words again. */
+const GUIDE_SEED = process.env.LUMAQUILL_GUIDE_SEED ?? String(Date.now());
+
+/** `count` different positions out of `length`, drawn at random from `seed`. */
+function samplePositions(length, count, seed) {
+  const random = seededRandom(seed);
+  const chosen = new Set();
+  while (chosen.size < Math.min(count, length)) chosen.add(Math.floor(random() * length));
+  return [...chosen].sort((a, b) => a - b);
+}
 
 for (const code of ['zhongkao', 'gaokao', 'cet4', 'cet6', 'postgrad', 'ielts']) {
-  test(`words from all over ${code} export as a teaching guide`, async (t) => {
-    const { app } = await launchTeacher(t);
-    await app.page.evaluate(
-      async (book, count) => {
+  test(`words drawn at random from ${code} export as a teaching guide`, async (t) => {
+    const seed = `${GUIDE_SEED}:${code}`;
+    try {
+      const { app } = await launchTeacher(t);
+      const length = await app.page.evaluate(async (book) => {
         await LumaquillApp.library.selectWordbook(book);
-        const words = LumaquillApp.book.words();
-        const items = Array.from({ length: count }, (_, n) => words[Math.floor((n * words.length) / count)]);
-        LumaquillApp.dictation.openCoachingExport({
-          student: { name: '小明' },
-          book: { code: book, name: book },
-          items,
-        });
-      },
-      code,
-      GUIDE_WORDS,
-    );
-    await app.clickText('教师带背提纲');
-    await app.page.waitForSelector(`.guide-entry:nth-of-type(${GUIDE_WORDS}) .guide-example`);
-    await app.clickText('下载 PDF');
-    assert.ok((await pageCount(await app.waitForDownload('.pdf'))) > 1);
+        return LumaquillApp.book.words().length;
+      }, code);
+      const positions = samplePositions(length, GUIDE_WORDS, seed);
+      await app.page.evaluate(
+        (book, chosen) => {
+          const words = LumaquillApp.book.words();
+          LumaquillApp.dictation.openCoachingExport({
+            student: { name: '小明' },
+            book: { code: book, name: book },
+            items: chosen.map((position) => words[position]),
+          });
+        },
+        code,
+        positions,
+      );
+      await app.clickText('教师带背提纲');
+      await app.page.waitForSelector(`.guide-entry:nth-of-type(${GUIDE_WORDS}) .guide-example`);
+      await app.clickText('下载 PDF');
+      assert.ok((await pageCount(await app.waitForDownload('.pdf'))) > 1);
+    } catch (error) {
+      const seedOnly = seed.slice(0, seed.lastIndexOf(':'));
+      error.message += `\n(words drawn with LUMAQUILL_GUIDE_SEED=${seedOnly}; set it to draw them again)`;
+      throw error;
+    }
   });
 }
 
