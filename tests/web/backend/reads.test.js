@@ -54,6 +54,7 @@ function readsOf({ teacher, student, word, phrase }) {
     teacher: [
       ['getAssignmentsForTeacher', teacher.id],
       ['getTeacherContentDashboard'],
+      ['wordCoaching', 'overview'],
       ['getRecentStudyForUsers', [student.id]],
       ['getStudentDashboard', student.id],
       ['getRecentLearningRecords', student.id],

@@ -16,6 +16,8 @@ test("the services take every write of the client's areas", async (t) => {
   const student = await services.createUser({ teacher });
   const admin = await services.createUser({ role: 'admin' });
   const newcomer = await services.createUser({ role: 'student' });
+  const leaving = await services.createUser();
+  const removed = await services.createUser();
 
   const refusals = [];
   async function watchedFetch(address, init) {
@@ -33,6 +35,7 @@ test("the services take every write of the client's areas", async (t) => {
   const [word] = await as(student).getStudyCandidateItems('word', 'zhongkao');
   const [phrase] = await as(student).getPhraseBookEntries('phrase_kaoyan_core');
   const items = [{ input_text: word.lemma, meaning_zh: word.raw_meaning, lexical_type: 'word' }];
+  const ownWord = { input_text: 'glimmerwick', meaning_zh: '微光灯芯', lexical_type: 'word' };
 
   const steps = {
     'own word book': async () => {
@@ -46,6 +49,17 @@ test("the services take every write of the client's areas", async (t) => {
       await cloud.correctUserWordbookItem(item.revision_item_id, word.lemma, '新的释义');
       await cloud.getUserWordbookItemCorrections(item.revision_item_id);
       await cloud.archiveUserWordbook(current.id);
+
+      await cloud.createPersonalWordbook({ title: '自造词', items: [ownWord], completeImport: true });
+      const [own] = await cloud.getUserWordbooks('mine');
+      const [entry] = (await cloud.getUserWordbookItems(own.id)).items;
+      await cloud.submitUserVocabularyAnswer({
+        eventId: randomUUID(),
+        entryId: entry.user_entry_id,
+        sessionId: randomUUID(),
+        revisionId: own.revision.id,
+        payload: { mode: 'new', first_attempt_correct: true, event_created_at: NOW, progress: {} },
+      });
     },
     "teacher's word book": async () => {
       const cloud = as(teacher);
@@ -67,6 +81,9 @@ test("the services take every write of the client's areas", async (t) => {
       ]);
       await cloud.insertEvents([{ client_event_id: randomUUID(), event_type: 'answer', occurred_at: NOW }]);
       await cloud.upsertPhraseProgress([{ phrase_id: phrase.phrase_id, correct_count: 1, updated_at: NOW }]);
+      await cloud.upsertProgress([
+        { word_id: word.word_id, word_key: word.lemma, correct_count: 1, updated_at: NOW },
+      ]);
       await cloud.applyDailyIncrement({ id: randomUUID(), day: TODAY, delta: { totalActions: 1 } });
       await cloud.upsertContentMarks([{ word_id: word.word_id, is_favorite: true, updated_at: NOW }]);
       await cloud.saveAudioTrainingProgress('listening', { position: 1 }, 0);
@@ -114,6 +131,13 @@ test("the services take every write of the client's areas", async (t) => {
       const [mine] = await as(student).getMyDictationAssignments();
       await as(student).readAssignedDictationForAssessment(mine.paper.id);
       await as(student).skipDictationSelfAssessment(created.paper_id);
+      const { items: asked } = await as(student).readAssignedDictationForAssessment(mine.paper.id);
+      const marks = asked.map(({ paper_item_id }) => ({
+        paper_item_id,
+        self_correct: false,
+        error_type: 'spelling',
+      }));
+      await as(student).submitDictationSelfAssessment(created.paper_id, marks);
       await cloud.openDictationAnswers(created.paper_id);
       await cloud.cancelDictationAssignment(mine.id);
       await cloud.revokeDictationAccessToken(created.paper_id);
@@ -131,9 +155,37 @@ test("the services take every write of the client's areas", async (t) => {
         itemId: test.item.id,
         activeMs: 1500,
       });
+      const unknown = { itemId: test.item.id, responseType: 'unknown', activeMs: 2000 };
+      await cloud.answerVocabularyTest(test.sessionId, unknown);
+      await cloud.advanceVocabularyTest(test.sessionId, test.item.id);
+      const levels = await cloud.startVocabularyTest('reading_vlt_foundation');
+      const [target] = levels.item.targets;
+      await cloud.saveVocabularyVltDraft(
+        levels.sessionId,
+        { [target.id]: levels.item.words[0] },
+        levels.item.id,
+      );
+
+      await cloud.updateDisplayName('新的昵称');
+      await cloud.requestEmailChange(`moved-${newcomer.email}`);
+      const jpeg = new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 0x10])], { type: 'image/jpeg' });
+      await cloud.uploadAvatar(jpeg);
+      await as(leaving).deleteMyAccount({ password: leaving.password });
     },
     administration: async () => {
-      await as(admin).setUserRole(newcomer.id, 'teacher');
+      const cloud = as(admin);
+      await cloud.setUserRole(newcomer.id, 'teacher');
+      await cloud.assignStudent(newcomer.id, student.id);
+      await cloud.assignStudent(teacher.id, student.id);
+      await cloud.unassignStudent(student.id);
+      await cloud.saveAiProviderConfig({
+        provider: 'custom',
+        apiFormat: 'openai_chat_completions',
+        baseUrl: 'https://relay.example/v1',
+        model: 'small',
+        apiKey: 'sk-a-key-for-the-relay',
+      });
+      await cloud.adminDeleteAccount(removed.id, { password: admin.password });
     },
   };
   for (const [area, step] of Object.entries(steps)) {
