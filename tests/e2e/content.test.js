@@ -20,35 +20,30 @@ function samplePositions(length, count, seed) {
 
 for (const code of ['zhongkao', 'gaokao', 'cet4', 'cet6', 'postgrad', 'ielts']) {
   test(`words drawn at random from ${code} export as a teaching guide`, async (t) => {
-    const seed = `${GUIDE_SEED}:${code}`;
-    try {
-      const { app } = await launchTeacher(t);
-      const length = await app.page.evaluate(async (book) => {
-        await LumaquillApp.library.selectWordbook(book);
-        return LumaquillApp.book.words().length;
-      }, code);
-      const positions = samplePositions(length, GUIDE_WORDS, seed);
-      await app.page.evaluate(
-        (book, chosen) => {
-          const words = LumaquillApp.book.words();
-          LumaquillApp.dictation.openCoachingExport({
-            student: { name: '小明' },
-            book: { code: book, name: book },
-            items: chosen.map((position) => words[position]),
-          });
-        },
-        code,
-        positions,
-      );
-      await app.clickText('教师带背提纲');
-      await app.page.waitForSelector(`.guide-entry:nth-of-type(${GUIDE_WORDS}) .guide-example`);
-      await app.clickText('下载 PDF');
-      assert.ok((await pageCount(await app.waitForDownload('.pdf'))) > 1);
-    } catch (error) {
-      const seedOnly = seed.slice(0, seed.lastIndexOf(':'));
-      error.message += `\n(words drawn with LUMAQUILL_GUIDE_SEED=${seedOnly}; set it to draw them again)`;
-      throw error;
-    }
+    // Also shown when the page fails after the test, which no catch here would see.
+    t.diagnostic(`words drawn with LUMAQUILL_GUIDE_SEED=${GUIDE_SEED}; set it to draw them again`);
+    const { app } = await launchTeacher(t);
+    const length = await app.page.evaluate(async (book) => {
+      await LumaquillApp.library.selectWordbook(book);
+      return LumaquillApp.book.words().length;
+    }, code);
+    const positions = samplePositions(length, GUIDE_WORDS, `${GUIDE_SEED}:${code}`);
+    await app.page.evaluate(
+      (book, chosen) => {
+        const words = LumaquillApp.book.words();
+        LumaquillApp.dictation.openCoachingExport({
+          student: { name: '小明' },
+          book: { code: book, name: book },
+          items: chosen.map((position) => words[position]),
+        });
+      },
+      code,
+      positions,
+    );
+    await app.clickText('教师带背提纲');
+    await app.page.waitForSelector(`.guide-entry:nth-of-type(${GUIDE_WORDS}) .guide-example`);
+    await app.clickText('下载 PDF');
+    assert.ok((await pageCount(await app.waitForDownload('.pdf'))) > 1);
   });
 }
 
