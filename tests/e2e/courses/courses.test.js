@@ -131,7 +131,9 @@ test('a vocabulary test is paused, resumed after a restart, finished and charted
   const size = await app.text('.vocabulary-figure');
   assert.match(size, /^[\d,]+$/);
 
-  await app.clickText('返回我的词汇量');
+  // The result has no way back of its own: the toolbar's Back leads to the overview, and on to the settings.
+  await app.click('#desktopBackButton');
+  await waitForRoute(app, 'vocabulary-size');
   const tooltip = await app.page.waitForSelector('.vocabulary-chart circle title');
   assert.equal(await tooltip.evaluate((title) => title.textContent), `基础测试：${size}`);
   await app.click('#desktopBackButton');

@@ -152,8 +152,8 @@ function historyRow(record) {
  */
 export function resultPage(id, { records, opening }) {
   const record = records.find((candidate) => candidate.id === id);
-  const back = button('返回我的词汇量', { action: 'back-to-vocabulary-size' });
-  if (!record) return page({ title: '测试结果' }, emptyState('未找到这条测试记录', { actions: back }));
+  // The toolbar's Back leads to the overview, as on every page that has no way back of its own.
+  if (!record) return page({ title: '测试结果' }, emptyState('未找到这条测试记录'));
 
   const facts = [
     { label: '日期', value: vocabularyDateLabel(record.completed_at) },
@@ -167,7 +167,7 @@ export function resultPage(id, { records, opening }) {
       actions: startButton('进行标准测试', STANDARD_TEST, opening, { disabled: Boolean(opening) }),
     });
   return page(
-    { title: '测试结果', subtitle: testTypeOf(record.test_type).label, width: 'narrow', actions: back },
+    { title: '测试结果', subtitle: testTypeOf(record.test_type).label, width: 'narrow' },
     card({ className: 'vocabulary-result' }, figure(record, records)),
     stats(facts, { tiles: true }),
     advice,
