@@ -150,6 +150,8 @@ test('a task sets the day of the student, and an administrator can end it', asyn
   const admin = await launchApp(t, { services, env, role: 'admin' });
   await openTab(admin, 'people');
   await admin.waitForText(/0 名普通用户 · 1 名学生 · 2 名教学人员[^]*暂无待处理/);
+  // The teaching staff are the teachers and the administrators; the tile counts the teachers alone.
+  await admin.waitForText(/全部账号\s*3\s*普通用户\s*0\s*学生\s*1\s*教师\s*1/, '.stats-tiles');
   await openStudent(admin, '小红');
   await admin.clickText('结束任务');
   await admin.waitForToast('任务已结束');
