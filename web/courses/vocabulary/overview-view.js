@@ -153,7 +153,7 @@ function historyRow(record) {
 export function resultPage(id, { records, opening }) {
   const record = records.find((candidate) => candidate.id === id);
   // The toolbar's Back leads to the overview, as on every page that has no way back of its own.
-  if (!record) return page({ title: '测试结果' }, emptyState('未找到这条测试记录'));
+  if (!record) return page({ title: '测试结果', width: 'narrow' }, emptyState('未找到这条测试记录'));
 
   const facts = [
     { label: '日期', value: vocabularyDateLabel(record.completed_at) },
