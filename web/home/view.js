@@ -1,3 +1,4 @@
+import { newItemsLeft } from '../lib/day-task.js';
 import { html } from '../lib/html.js';
 import {
   badge,
@@ -115,7 +116,7 @@ function taskCard({ book, task, taskSource }) {
     : [
         { label: '今日新学', value: task.newCount, unit: `/${task.target}` },
         reviewed,
-        { label: '剩余任务', value: newItemsLeft(task) + task.due },
+        { label: '剩余任务', value: newItemsLeft(task, task.pendingNewCount) + task.due },
       ];
   const adjust = /** @type {const} */ ({
     size: 'small',
@@ -138,18 +139,10 @@ function taskCard({ book, task, taskSource }) {
   );
 }
 
-/**
- * Words begun today whose first passes were interrupted still wait in the queue, after the day's count of new
- * words is already reached; until the book is done they are left to do as well.
- * @param {HomeTask} task
- */
-function newItemsLeft({ remainingNew, pendingNewCount, bookComplete }) {
-  return bookComplete ? remainingNew : Math.max(remainingNew, pendingNewCount);
-}
-
 /** @param {HomeTask} task */
 function timeEstimate(task) {
-  const seconds = newItemsLeft(task) * SECONDS_PER_NEW_ITEM + task.due * SECONDS_PER_REVIEW;
+  const seconds =
+    newItemsLeft(task, task.pendingNewCount) * SECONDS_PER_NEW_ITEM + task.due * SECONDS_PER_REVIEW;
   return seconds > 0 ? `预计还需 ${Math.ceil(seconds / 60)} 分钟` : '已完成';
 }
 
