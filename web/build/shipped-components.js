@@ -86,7 +86,9 @@ function packageNameOf(folder) {
  * @returns {Promise<Component>}
  */
 async function npmComponent(folder) {
-  const { name, version, license, repository } = JSON.parse(await readFile(`${folder}/package.json`, 'utf8'));
+  const manifest = JSON.parse(await readFile(`${folder}/package.json`, 'utf8'));
+  const { name, version, repository } = manifest;
+  const license = licenseOf(manifest);
   const places = ['.', ...(LICENSED_FOLDERS[name] ?? [])].map((place) => path.join(folder, place));
   const texts = (await Promise.all(places.map(licenseTextsIn))).flat();
   return {
@@ -97,6 +99,17 @@ async function npmComponent(folder) {
     source: (repository?.url ?? repository)?.replace(/^git\+/, ''),
     text: texts.join('\n\n') || `${name} 声明的许可为 ${license}，其发行包未附带许可全文。`,
   };
+}
+
+/**
+ * The licence's short name. Older packages name it in an object, or list several in `licenses`.
+ * @param {{ license?: string | { type?: string }, licenses?: { type?: string }[] }} manifest
+ * @returns {string | undefined}
+ */
+export function licenseOf({ license, licenses }) {
+  if (typeof license === 'string') return license;
+  const types = [license, ...(licenses ?? [])].flatMap((entry) => entry?.type ?? []);
+  return types.length ? types.join(' OR ') : undefined;
 }
 
 /** @param {string} folder */

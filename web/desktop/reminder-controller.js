@@ -1,4 +1,5 @@
 import { formatTime, localDateKey, SECOND_MS, twoDigits } from '../lib/dates.js';
+import { newItemsLeft } from '../lib/day-task.js';
 import { delegate } from '../lib/delegate.js';
 import { fieldValue } from '../lib/dom.js';
 import { html, paint } from '../lib/html.js';
@@ -7,6 +8,7 @@ import { clamp } from '../lib/values.js';
 import { actionRow, button, input, listGroup, listRow, notice, page, toggle } from '../ui/index.js';
 
 /** @typedef {{ enabled: boolean, hour: number, minute: number, lastNotifiedDay: string }} Reminder */
+/** @typedef {{ remainingNew: number, due: number, pendingNewQueue?: number, bookComplete?: boolean }} DayTask */
 
 const STORAGE_KEY = 'lumaquill_browser_reminder_v1';
 const DEFAULT_HOUR = 20;
@@ -30,10 +32,10 @@ export function browserReminderNextAt({ hour, minute }, now = Date.now()) {
   return next.getTime();
 }
 
-/** @param {{ remainingNew: number, due: number } | null} task */
+/** @param {DayTask | null} task */
 export function browserReminderBody(task) {
   if (!task) return '打开澜羽，继续完成今天的学习任务。';
-  const count = Math.max(0, task.remainingNew) + Math.max(0, task.due);
+  const count = newItemsLeft(task, task.pendingNewQueue) + Math.max(0, task.due);
   return count > 0
     ? `今天还有 ${count} 个学习项目，打开澜羽继续学习吧。`
     : '今天的学习任务已完成，继续保持。';
@@ -45,7 +47,7 @@ export function browserReminderBody(task) {
  *   getOwnerId: () => string,
  *   storage: Storage,
  *   notification: NonNullable<ShellScriptingObject['notification']>,
- *   todayTask: () => { remainingNew: number, due: number } | null,
+ *   todayTask: () => DayTask | null,
  * }} options
  */
 export function create({ root, toast, render, getOwnerId, storage, notification, todayTask }) {

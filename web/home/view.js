@@ -1,3 +1,4 @@
+import { newItemsLeft } from '../lib/day-task.js';
 import { html } from '../lib/html.js';
 import {
   badge,
@@ -115,7 +116,7 @@ function taskCard({ book, task, taskSource }) {
     : [
         { label: '今日新学', value: task.newCount, unit: `/${task.target}` },
         reviewed,
-        { label: '剩余任务', value: task.remainingNew + task.due },
+        { label: '剩余任务', value: newItemsLeft(task, task.pendingNewCount) + task.due },
       ];
   const adjust = /** @type {const} */ ({
     size: 'small',
@@ -139,8 +140,9 @@ function taskCard({ book, task, taskSource }) {
 }
 
 /** @param {HomeTask} task */
-function timeEstimate({ remainingNew, due }) {
-  const seconds = remainingNew * SECONDS_PER_NEW_ITEM + due * SECONDS_PER_REVIEW;
+function timeEstimate(task) {
+  const seconds =
+    newItemsLeft(task, task.pendingNewCount) * SECONDS_PER_NEW_ITEM + task.due * SECONDS_PER_REVIEW;
   return seconds > 0 ? `预计还需 ${Math.ceil(seconds / 60)} 分钟` : '已完成';
 }
 

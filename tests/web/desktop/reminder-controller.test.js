@@ -1,6 +1,10 @@
 import assert from 'node:assert/strict';
 import { afterEach, mock, test } from 'node:test';
-import { browserReminderNextAt, create } from '../../../web/desktop/reminder-controller.js';
+import {
+  browserReminderBody,
+  browserReminderNextAt,
+  create,
+} from '../../../web/desktop/reminder-controller.js';
 
 const KEY = 'lumaquill_browser_reminder_v1:owner-1';
 
@@ -62,6 +66,18 @@ test('the next reminder is today at the chosen time, or tomorrow once that minut
   assert.equal(browserReminderNextAt(eight, at(19, 59, 59, 500)), at(20, 0));
   assert.equal(browserReminderNextAt(eight, at(20, 0, 0, 0)), new Date(2026, 2, 3, 20, 0).getTime());
   assert.equal(browserReminderNextAt(eight, at(20, 0, 0, 1)), new Date(2026, 2, 3, 20, 0).getTime());
+});
+
+test('the reminder counts what is left of the day, words begun and interrupted included', () => {
+  const left = (count) => `今天还有 ${count} 个学习项目，打开澜羽继续学习吧。`;
+  const cases = [
+    [{ remainingNew: 12, due: 3 }, left(15)],
+    [{ remainingNew: 0, due: 0, pendingNewQueue: 2 }, left(2)],
+    [{ remainingNew: 0, due: 0, pendingNewQueue: 2, bookComplete: true }, '今天的学习任务已完成，继续保持。'],
+    [{ remainingNew: 0, due: 0, pendingNewQueue: 0 }, '今天的学习任务已完成，继续保持。'],
+    [null, '打开澜羽，继续完成今天的学习任务。'],
+  ];
+  for (const [task, body] of cases) assert.equal(browserReminderBody(task), body, JSON.stringify(task));
 });
 
 test('a reminder half a second away waits a whole second, and comes once a day', async () => {

@@ -19,7 +19,11 @@ function markup(task, context) {
 test('the home page offers the next step of the day', () => {
   const cases = [
     [{}, {}, [/>新学</, /预计还需 14 分钟/, /林教师布置/, /逾期 8/]],
-    [{ ...NOTHING_LEFT, pendingNewCount: 2 }, {}, [/>新学</]],
+    [
+      { ...NOTHING_LEFT, pendingNewCount: 2, complete: false, percent: 99 },
+      {},
+      [/>新学</, /继续完成今天的目标/, /预计还需 1 分钟/, /剩余任务[^]*>2</],
+    ],
     [NOTHING_LEFT, {}, [/再学 15 个/, /今日任务已完成/, /disabled data-home-study="review"/]],
     [NOTHING_LEFT, { guest: true }, [/"button" data-home-study="review"/]],
     [{ ...NOTHING_LEFT, newLabel: '新词组' }, {}, [/再学 15 组/, /当前词组书/]],

@@ -4,7 +4,7 @@ import { officialBookDisplayName } from '../../lib/book-names.js';
 import { html } from '../../lib/html.js';
 import { effectiveTaskStatus, taskPeriod, taskStatusLabel, taskTerms } from '../../lib/learning-tasks.js';
 import { userWordbookRevision, userWordbookRevisionId, userWordbookTitle } from '../../lib/user-wordbooks.js';
-import { badge, button, card, emptyState, listGroup, listRow, page } from '../../ui/index.js';
+import { badge, button, card, emptyState, listGroup, listRow, page, section } from '../../ui/index.js';
 
 /** @import { Row } from '../../backend/client/index.js' */
 /** @import { Content } from '../../lib/html.js' */
@@ -51,9 +51,9 @@ export function studentMarkup(view, { day, slots }) {
       : card({}, emptyState('当前没有教师任务，请按自己的每日目标学习。', { compact: true })),
     links(view.id),
     slots.dictation?.student(view.papers),
-    listGroup(
+    section(
       { title: '历史任务' },
-      history.length ? history : emptyState('暂无历史任务', { compact: true }),
+      listGroup({}, history.length ? history : emptyState('暂无历史任务', { compact: true })),
     ),
   );
 }
