@@ -12,6 +12,8 @@ export const STYLESHEETS = [
   { name: 'styles.css', source: 'app/styles.css' },
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
+  // Written by the font step of the build.
+  { name: 'chinese-fonts.css' },
   { name: 'account-ui.css', source: 'account/account.css' },
   { name: 'audio-training.css', source: 'practice/audio/audio-training.css' },
   { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
