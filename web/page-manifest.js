@@ -7,6 +7,8 @@
  * @typedef {{ name: string, source?: string, global?: string }} PageAsset
  */
 
+export const SHARED_MODULES = 'shared-modules.js';
+
 /** @type {PageAsset[]} In load order. */
 export const STYLESHEETS = [
   { name: 'styles.css', source: 'app/styles.css' },
@@ -24,6 +26,8 @@ export const STYLESHEETS = [
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
 export const SCRIPTS = [
+  // The modules of lib/ and ui/ that the scripts below import, once for all of them; the build writes it.
+  script(SHARED_MODULES),
   script('config.js', 'backend/deployment.js', 'LUMAQUILL_SUPABASE'),
   // Backend and account
   script('supabase-client.js', 'backend/client/index.js', 'LumaquillSupabaseClient'),

@@ -13,6 +13,7 @@ const CHINESE_FACES_STYLESHEET = 'chinese-fonts.css';
  * Served name to source. web/ui/styles/fonts.css declares the other faces. The whole Chinese files are for
  * printed documents, which embed them; the screen loads the numbered pieces that its text needs.
  */
+/** @type {Record<string, string>} */
 const FONT_FILES = {
   'LumaquillCJK.woff2': `${CHINESE}/files/noto-sans-sc-chinese-simplified-400-normal.woff2`,
   'LumaquillCJK-Semibold.woff2': `${CHINESE}/files/noto-sans-sc-chinese-simplified-600-normal.woff2`,
@@ -70,7 +71,7 @@ export async function addFonts(site) {
  * @returns {{ number?: string, characters: number[] }[]}
  */
 function chinesePieces(pieces, wholeFile) {
-  const whole = new Set(/** @type {{ characterSet: number[] }} */ (openSync(wholeFile)).characterSet);
+  const whole = new Set(openSync(wholeFile).characterSet);
   const result = [];
   const held = new Set();
   for (const [key, ranges] of Object.entries(pieces)) {
@@ -103,7 +104,7 @@ function unicodeRange(characters) {
   for (let start = 0; start < sorted.length;) {
     let end = start;
     while (sorted[end + 1] === sorted[end] + 1) end++;
-    const hex = (index) => sorted[index].toString(16);
+    const hex = (/** @type {number} */ index) => sorted[index].toString(16);
     ranges.push(end === start ? `U+${hex(start)}` : `U+${hex(start)}-${hex(end)}`);
     start = end + 1;
   }
