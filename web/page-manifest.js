@@ -7,11 +7,15 @@
  * @typedef {{ name: string, source?: string, global?: string }} PageAsset
  */
 
+export const SHARED_MODULES = 'shared-modules.js';
+
 /** @type {PageAsset[]} In load order. */
 export const STYLESHEETS = [
   { name: 'styles.css', source: 'app/styles.css' },
   // The design system is a cascade layer, so its place in this list does not matter.
   { name: 'design-system.css', source: 'ui/design-system.css' },
+  // Written by the font step of the build.
+  { name: 'chinese-fonts.css' },
   { name: 'account-ui.css', source: 'account/account.css' },
   { name: 'audio-training.css', source: 'practice/audio/audio-training.css' },
   { name: 'word-notes-ui.css', source: 'notes/word-notes-ui.css' },
@@ -22,6 +26,8 @@ export const STYLESHEETS = [
 
 /** @type {PageAsset[]} In load order: a script may read the global of an earlier one as it loads. */
 export const SCRIPTS = [
+  // The modules of lib/ and ui/ that the scripts below import, once for all of them; the build writes it.
+  script(SHARED_MODULES),
   script('config.js', 'backend/deployment.js', 'LUMAQUILL_SUPABASE'),
   // Backend and account
   script('supabase-client.js', 'backend/client/index.js', 'LumaquillSupabaseClient'),

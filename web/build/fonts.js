@@ -1,9 +1,19 @@
+import { readFile } from 'node:fs/promises';
+import { openSync } from 'fontkit';
+
 /** @import { Site } from './site.js' */
 
 const CHINESE = 'node_modules/@fontsource/noto-sans-sc';
 const LATIN = 'node_modules/@fontsource/noto-sans';
 
-/** Served name to source. web/ui/styles/fonts.css declares the faces. */
+/** The style sheet that declares the Chinese faces, written here because it follows the package's subsets. */
+const CHINESE_FACES_STYLESHEET = 'chinese-fonts.css';
+
+/**
+ * Served name to source. web/ui/styles/fonts.css declares the other faces. The whole Chinese files are for
+ * printed documents, which embed them; the screen loads the numbered pieces that its text needs.
+ */
+/** @type {Record<string, string>} */
 const FONT_FILES = {
   'LumaquillCJK.woff2': `${CHINESE}/files/noto-sans-sc-chinese-simplified-400-normal.woff2`,
   'LumaquillCJK-Semibold.woff2': `${CHINESE}/files/noto-sans-sc-chinese-simplified-600-normal.woff2`,
@@ -15,14 +25,88 @@ const FONT_FILES = {
   'OFL-NotoSans.txt': `${LATIN}/LICENSE`,
 };
 
+/** Up to 500 is regular, anything heavier is semibold. */
+const CHINESE_WEIGHTS = [
+  { name: 'LumaquillCJK', weight: 400, range: '100 500' },
+  { name: 'LumaquillCJK-Semibold', weight: 600, range: '501 900' },
+];
+
 const README = `# Fonts
 
 The LumaquillCJK files are Noto Sans SC (OFL.txt). The other files are Noto Sans (OFL-NotoSans.txt).
 They are the Fontsource packages' subsets, unchanged but for their file names, under the SIL Open Font License 1.1.
+LumaquillCJK.woff2 and LumaquillCJK-Semibold.woff2 hold all of simplified Chinese; the numbered files are the
+package's smaller pieces of the same font, of which a page fetches only those that its text needs.
 `;
 
 /** @param {Site} site */
 export async function addFonts(site) {
   site.add('fonts/README.md', README);
-  await Promise.all(Object.entries(FONT_FILES).map(([name, source]) => site.copy(`fonts/${name}`, source)));
+  /** @type {Record<string, string>} the package's pieces, such as `[119]`, to their characters */
+  const pieces = JSON.parse(await readFile(`${CHINESE}/unicode.json`, 'utf8'));
+  const files = { ...FONT_FILES };
+  const faces = [];
+  for (const { name, weight, range } of CHINESE_WEIGHTS) {
+    for (const piece of chinesePieces(pieces, FONT_FILES[`${name}.woff2`])) {
+      const file = piece.number === undefined ? `${name}.woff2` : `${name}-${piece.number}.woff2`;
+      if (piece.number !== undefined) {
+        files[file] = `${CHINESE}/files/noto-sans-sc-${piece.number}-${weight}-normal.woff2`;
+      }
+      faces.push(
+        `@font-face{font-family:'Lumaquill CJK';font-weight:${range};font-display:swap;` +
+          `src:url('/fonts/${file}') format('woff2');unicode-range:${unicodeRange(piece.characters)}}`,
+      );
+    }
+  }
+  site.add(CHINESE_FACES_STYLESHEET, `${faces.join('\n')}\n`);
+  await Promise.all(Object.entries(files).map(([name, source]) => site.copy(`fonts/${name}`, source)));
+}
+
+/**
+ * The numbered pieces, each limited to the characters of the whole file, so that the screen shows exactly
+ * the characters it showed from the whole file; and last the whole file for the few that no piece holds.
+ * The pieces hold more (symbols, emoji, traditional characters), which stay with the system's fonts.
+ * @param {Record<string, string>} pieces
+ * @param {string} wholeFile
+ * @returns {{ number?: string, characters: number[] }[]}
+ */
+function chinesePieces(pieces, wholeFile) {
+  const whole = new Set(openSync(wholeFile).characterSet);
+  const result = [];
+  const held = new Set();
+  for (const [key, ranges] of Object.entries(pieces)) {
+    const number = /^\[(\d+)\]$/.exec(key)?.[1];
+    if (number === undefined) continue;
+    const characters = charactersOf(ranges).filter((character) => whole.has(character));
+    for (const character of characters) held.add(character);
+    if (characters.length) result.push({ number, characters });
+  }
+  const rest = [...whole].filter((character) => !held.has(character));
+  return rest.length ? [...result, { characters: rest }] : result;
+}
+
+/** @param {string} ranges such as `U+4e00-4e09,U+4e0b` */
+function charactersOf(ranges) {
+  return ranges.split(',').flatMap((range) => {
+    const [first, last = first] = range
+      .trim()
+      .replace(/^U\+/i, '')
+      .split('-')
+      .map((hex) => parseInt(hex, 16));
+    return Array.from({ length: last - first + 1 }, (_, index) => first + index);
+  });
+}
+
+/** @param {number[]} characters */
+function unicodeRange(characters) {
+  const sorted = [...characters].sort((left, right) => left - right);
+  const ranges = [];
+  for (let start = 0; start < sorted.length;) {
+    let end = start;
+    while (sorted[end + 1] === sorted[end] + 1) end++;
+    const hex = (/** @type {number} */ index) => sorted[index].toString(16);
+    ranges.push(end === start ? `U+${hex(start)}` : `U+${hex(start)}-${hex(end)}`);
+    start = end + 1;
+  }
+  return ranges.join(',');
 }

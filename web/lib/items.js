@@ -66,9 +66,10 @@ export function progressStateKey(item) {
 /**
  * The key of an item known only by its text, as in older stores.
  * @param {ItemLike} item
+ * @param {string} [wordKey] its `wordKeyOf`, when the caller has it already
  */
-export function keylessProgressKey(item) {
-  return KEYLESS_PREFIXES[contentTypeOf(item)] + wordKeyOf(item);
+export function keylessProgressKey(item, wordKey = wordKeyOf(item)) {
+  return KEYLESS_PREFIXES[contentTypeOf(item)] + wordKey;
 }
 
 /**
@@ -79,12 +80,15 @@ export function isPrivateContent(item) {
   return contentTypeOf(item) === 'unmatched' || Boolean(item?.userEntryId || item?.userWordbookId);
 }
 
+/** Whether a transcription needs any of those replacements: a book's thousands of items mostly do not. */
+const NARROW_IPA = new RegExp(IPA_FOR_DISPLAY.map(([narrow]) => narrow.source).join('|'));
+
 /** @param {unknown} ipa */
 export function displayIpa(ipa) {
-  const plain = IPA_FOR_DISPLAY.reduce(
-    (text, [narrow, usual]) => text.replace(narrow, usual),
-    String(ipa ?? ''),
-  );
+  const text = String(ipa ?? '');
+  const plain = NARROW_IPA.test(text)
+    ? IPA_FOR_DISPLAY.reduce((each, [narrow, usual]) => each.replace(narrow, usual), text)
+    : text;
   return plain.trim().replace(/^\/+|\/+$/g, '');
 }
 

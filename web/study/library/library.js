@@ -24,7 +24,7 @@ export function createLibrary(app, { bookKey }) {
   const selections = createRequestCounter();
   /** @type {{ status: 'idle' | 'loading' | 'ready' | 'error', error: string, cacheState: '' | 'cached' | 'fresh' | 'refreshing' | 'offline' }} */
   const condition = { status: 'idle', error: '', cacheState: '' };
-  /** @type {{ key: string, signature: string } | null} What the current items were made from. */
+  /** @type {{ key: string, signature: () => string } | null} What the current items were made from. */
   let installed = null;
   /** @type {OwnBookSource | null} */
   let ownBooks = null;
@@ -46,9 +46,9 @@ export function createLibrary(app, { bookKey }) {
    * Makes items the current book's and the library ready.
    * @param {readonly StudyItem[]} items
    * @param {typeof condition.cacheState} [cacheState]
-   * @param {string} [signature]
+   * @param {() => string} [signature]
    */
-  function installItems(items, cacheState = 'fresh', signature = '') {
+  function installItems(items, cacheState = 'fresh', signature = () => '') {
     const key = currentKey();
     const keepPosition = !installed || installed.key === key;
     installed = { key, signature };
@@ -65,8 +65,8 @@ export function createLibrary(app, { bookKey }) {
   function installRows(data, contentVersion, cacheState) {
     app.catalog.fillIfEmpty(data);
     const book = app.book.currentBook();
-    const signature = JSON.stringify([currentKey(), contentVersion, book?.metadata, data.rows]);
-    if (installed?.signature === signature) {
+    const signature = signatureOf([currentKey(), contentVersion, book?.metadata], data.rows);
+    if (installed && installed.signature() === signature()) {
       Object.assign(condition, { status: 'ready', error: '', cacheState });
       return false;
     }
@@ -279,4 +279,17 @@ export function createLibrary(app, { bookKey }) {
       ownBooks = source;
     },
   };
+}
+
+/**
+ * What a book's rows are compared by. The rows are written out only when a later copy is compared with them,
+ * since the first install, at start, has nothing to compare with and a whole book takes a while to serialise.
+ * @param {unknown[]} context written out at once, as it may change later
+ * @param {unknown} rows
+ */
+function signatureOf(context, rows) {
+  const head = JSON.stringify(context);
+  /** @type {string | undefined} */
+  let whole;
+  return () => (whole ??= `${head}${JSON.stringify(rows)}`);
 }

@@ -184,7 +184,10 @@ export function lastActivity({ actualReviewedAt, lastReviewed, firstStudied }) {
  * @param {Record<string, ProgressRecord>} progress
  */
 function olderKeysOf(item, progress) {
-  const keys = [keylessProgressKey(item), ...(contentTypeOf(item) === 'word' ? [wordKeyOf(item)] : [])];
+  // Asked for every item of a book at start, so the text is normalised once.
+  const word = wordKeyOf(item);
+  const keyless = keylessProgressKey(item, word);
+  const keys = contentTypeOf(item) === 'word' ? [keyless, word] : [keyless];
   // "constructor" is a word too.
   return keys.filter((key) => Object.hasOwn(progress, key));
 }
