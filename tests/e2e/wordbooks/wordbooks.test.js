@@ -168,6 +168,8 @@ test('complete entries reach an assigned student, stay out of the stored state, 
   await teacher.clickText('完整词条');
   await chooseFile(teacher, 'legacy.json', Buffer.from([0xc4, 0xe3]));
   await teacher.waitForText('请粘贴有效 JSON 或选择 UTF-8 JSON 文件');
+  await chooseFile(teacher, 'huge.json', Buffer.alloc(5 * 1024 * 1024 + 4, ' '));
+  await teacher.waitForText('完整词条文件不能超过 5 MB');
   await chooseFile(
     teacher,
     'book.json',
