@@ -23,7 +23,7 @@ test('an attachment can be removed as soon as the task shows that it has ended',
     {},
     {
       onChange(snapshot) {
-        if (snapshot.status === 'completed' && !removal) removal = rig.engine.removeAttachment('a');
+        if (snapshot?.status === 'completed' && !removal) removal = rig.engine.removeAttachment('a');
       },
     },
   );
@@ -41,7 +41,7 @@ test('an answer given as soon as a question shows is not lost while the run is s
     { pick: (args) => (args.book ? { verified: true, summary: `选了${args.book}` } : ask()) },
     {
       onChange(snapshot) {
-        if (snapshot.status === 'waiting' && !answering) answering = rig.engine.resume('a');
+        if (snapshot?.status === 'waiting' && !answering) answering = rig.engine.resume('a');
       },
     },
   );
