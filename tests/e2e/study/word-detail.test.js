@@ -2,16 +2,18 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { launchLearner, openWord } from '../collections/steps.js';
 
-/** Writes down, at every frame, where each tab of the detail page is. */
-function watchTabs() {
-  globalThis.tabFrames = [];
+/** Writes down, at every frame that shows the given word's page, where each of its tabs is. */
+function watchTabs(word) {
+  const frames = (globalThis.tabFrames = []);
   const note = () => {
-    const tabs = [...document.querySelectorAll('[data-item-study-tab]')].map((tab) => {
+    const shown = document.querySelector('.item-study .study-word')?.textContent === word;
+    const tabs = [...(shown ? document.querySelectorAll('[data-item-study-tab]') : [])].map((tab) => {
       const { x, y } = tab.getBoundingClientRect();
       return `${tab.dataset.itemStudyTab} ${Math.round(x)},${Math.round(y)}`;
     });
-    if (tabs.length) globalThis.tabFrames.push(tabs.join(' | '));
-    if (globalThis.tabFrames) requestAnimationFrame(note);
+    if (tabs.length) frames.push(tabs.join(' | '));
+    // A later watch for the next word ends this one.
+    if (globalThis.tabFrames === frames) requestAnimationFrame(note);
   };
   requestAnimationFrame(note);
 }
@@ -28,7 +30,9 @@ test("a word's tabs stay where they are while its reference data arrive", async 
   const app = await launchLearner(t);
   // Words whose data leave different tabs empty, so that any tab that goes would move those after it.
   for (const index of [3, 7]) {
-    await app.page.evaluate(watchTabs);
+    // The previous word's page is still up for a frame or two, and is not this word's tabs moving.
+    const word = await app.page.evaluate((at) => LumaquillApp.book.words()[at].word, index);
+    await app.page.evaluate(watchTabs, word);
     await openWord(app, index);
     await app.page.waitForFunction(isLoaded, { polling: 'raf' });
     await app.page.evaluate(
