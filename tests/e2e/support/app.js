@@ -5,6 +5,8 @@ import { APP_URL, HostProcess } from './host.js';
 import { fillLocalStorage, findClickPoint, recordMessages, shiftClock } from './page-hooks.js';
 import { waitUntil } from './wait.js';
 
+/** A style sheet of the app's: a plain document of its origin. */
+const SEEDING_URL = new URL('account-ui.css', APP_URL).href;
 const CLICKABLE = 'button, a, summary, label, [role="button"], [role="tab"], [role="option"], [data-action]';
 
 /** The running app, as a user sees it. Made by `launchApp`. Every action first waits until it is possible. */
@@ -40,9 +42,14 @@ export class App {
     if (now !== undefined) this.#clockOffset = new Date(now).getTime() - Date.now();
     if (this.#clockOffset) await this.page.evaluateOnNewDocument(shiftClock, this.#clockOffset);
     await this.page.evaluateOnNewDocument(recordMessages);
-    const filling = await this.page.evaluateOnNewDocument(fillLocalStorage, storage);
+    if (Object.keys(storage).length) {
+      // Written from a document of the app's origin that runs none of its scripts, as an earlier start
+      // would have left it. Written at the start of the app's own document instead, on a new profile under
+      // heavy load, the engine sometimes never stores anything of that process's local storage.
+      await this.page.goto(SEEDING_URL);
+      await this.page.evaluate(fillLocalStorage, storage);
+    }
     await this.page.goto(APP_URL);
-    await this.page.removeScriptToEvaluateOnNewDocument(filling.identifier);
   }
 
   /** Closes the window in the ordinary way. */
