@@ -41,7 +41,10 @@ AutomationResponse ask_page(AutomationState& state, shell::Application& applicat
   const bool has_effect = request.has_effect;
   auto pending = state.registry.register_pending_request(std::move(request), id);
   RETURN_IF_FAILED(pending);
-  application.emit_to(kPageWindowLabel, kRequestEvent, std::move(pending->event));
+  // Without the window the tool is told so at once, instead of when the page's time is up.
+  application.emit_to(kPageWindowLabel, kRequestEvent, std::move(pending->event), [&state, id] {
+    static_cast<void>(state.registry.respond(id, refusal("APP_UNAVAILABLE", "澜羽窗口尚未就绪")));
+  });
 
   const bool answered = pending->reply.wait_for(state.timeouts.page) == std::future_status::ready;
   // An answer that the page was told is accepted must reach the tool, however late it came.

@@ -20,8 +20,10 @@ class Application {
 
   [[nodiscard]] virtual const Context& context() const = 0;
 
-  /// Lost when the window's page has no listener for it.
-  virtual void emit_to(std::string_view window_label, std::string_view event, Json payload) = 0;
+  /// Lost when the window's page has no listener for it. When there is no such window, `if_no_window` runs
+  /// instead, on the main thread.
+  virtual void emit_to(std::string_view window_label, std::string_view event, Json payload,
+                       std::function<void()> if_no_window = {}) = 0;
 
   /// Runs a task off the main thread. Tasks never wait for one another, and the process does not wait
   /// for them when it ends.

@@ -167,6 +167,16 @@ TEST_F(Bridge, TakesExactlyOneLineOfAtMost64MiB) {
   EXPECT_TRUE(desktop.events().empty());
 }
 
+TEST_F(Bridge, WithoutAWindowSaysSoAtOnce) {
+  const auto token = connect()["token"];
+  desktop.missing_windows.insert("main");
+  const auto started = std::chrono::steady_clock::now();
+  const auto error = parse_json(answer(send("operations.get", kOperation, token))).value()["error"];
+  EXPECT_EQ(error, (Json{{"code", "APP_UNAVAILABLE"}, {"message", "澜羽窗口尚未就绪"}}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "not after the page's time is up";
+  EXPECT_EQ(command("automation_connections").value()["connections"].size(), 1U);
+}
+
 TEST_F(Bridge, AtExitAnswersWhatIsPendingAndWithdrawsItself) {
   const auto tool = send("connection.request", {{"name", "Tool"}});
   next_event();

@@ -34,10 +34,14 @@ class QtDesktop final : public Desktop {
 
   void spawn(std::function<void()> task) override { std::thread(std::move(task)).detach(); }
 
-  void emit_to(std::string_view window_label, std::string_view event, Json payload) override {
-    post([this, label = std::string(window_label), name = std::string(event), text = to_json_text(payload)] {
+  void emit_to(std::string_view window_label, std::string_view event, Json payload,
+               std::function<void()> if_no_window) override {
+    post([this, label = std::string(window_label), name = std::string(event), text = to_json_text(payload),
+          if_no_window = std::move(if_no_window)] {
       if (const auto window = windows_.find(label); window != windows_.end()) {
         window->second->send_event(name, text);
+      } else if (if_no_window) {
+        if_no_window();
       }
     });
   }

@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -22,7 +23,12 @@ class RecordingDesktop final : public shell::Desktop {
 
   const shell::Context& context() const override { return app_context; }
 
-  void emit_to(std::string_view window_label, std::string_view event, Json payload) override {
+  void emit_to(std::string_view window_label, std::string_view event, Json payload,
+               std::function<void()> if_no_window) override {
+    if (missing_windows.contains(std::string(window_label))) {
+      if (if_no_window) if_no_window();
+      return;
+    }
     const std::scoped_lock lock(mutex_);
     events_.push_back({std::string(window_label), std::string(event), std::move(payload)});
   }
@@ -67,6 +73,8 @@ class RecordingDesktop final : public shell::Desktop {
   shell::CommandDispatcher dispatcher;
   std::vector<shell::Plugin> plugins;
   std::vector<std::pair<std::string, std::filesystem::path>> windows;
+  /// Windows that events cannot reach, as if they had been closed. Set it before any task runs.
+  std::set<std::string> missing_windows;
 
  private:
   std::mutex mutex_;
