@@ -39,16 +39,39 @@ LumaquillCJK.woff2 and LumaquillCJK-Semibold.woff2 hold all of simplified Chines
 package's smaller pieces of the same font, of which a page fetches only those that its text needs.
 `;
 
-/** @param {Site} site */
+/**
+ * The sources of the text on the first screen: the home page, the navigation and the title bar. The page asks
+ * for the fonts of their characters at once, so that the first layout needs no system font and no second one
+ * follows when the pieces arrive.
+ */
+const FIRST_SCREEN_SOURCES = [
+  'web/index.html',
+  'web/app/routes/chrome.js',
+  'web/home/view.js',
+  'web/home/shortcut-list.js',
+];
+/** Below this the Latin font draws the text. */
+const FIRST_NON_LATIN = 0x2000;
+const LATIN_FILES = ['LumaquillLatin.woff2', 'LumaquillLatin-Semibold.woff2'];
+
+/**
+ * Adds the fonts and their style sheet.
+ * @param {Site} site
+ * @returns {Promise<string[]>} the served names of the files that the first screen needs
+ */
 export async function addFonts(site) {
   site.add('fonts/README.md', README);
   /** @type {Record<string, string>} the package's pieces, such as `[119]`, to their characters */
   const pieces = JSON.parse(await readFile(`${CHINESE}/unicode.json`, 'utf8'));
   const files = { ...FONT_FILES };
   const faces = [];
+  const firstScreen = await firstScreenCharacters();
+  const firstScreenFiles = [...LATIN_FILES];
   for (const { name, weight, range } of CHINESE_WEIGHTS) {
     for (const piece of chinesePieces(pieces, FONT_FILES[`${name}.woff2`])) {
       const file = piece.number === undefined ? `${name}.woff2` : `${name}-${piece.number}.woff2`;
+      if (piece.number !== undefined && piece.characters.some((character) => firstScreen.has(character)))
+        firstScreenFiles.push(file);
       if (piece.number !== undefined) {
         files[file] = `${CHINESE}/files/noto-sans-sc-${piece.number}-${weight}-normal.woff2`;
       }
@@ -60,6 +83,14 @@ export async function addFonts(site) {
   }
   site.add(CHINESE_FACES_STYLESHEET, `${faces.join('\n')}\n`);
   await Promise.all(Object.entries(files).map(([name, source]) => site.copy(`fonts/${name}`, source)));
+  return firstScreenFiles.map((file) => `fonts/${file}`);
+}
+
+/** The Chinese characters of the first screen's own text, beyond what the Latin font holds. */
+async function firstScreenCharacters() {
+  const texts = await Promise.all(FIRST_SCREEN_SOURCES.map((source) => readFile(source, 'utf8')));
+  const characters = Array.from(texts.join(''), (character) => character.codePointAt(0) ?? 0);
+  return new Set(characters.filter((character) => character >= FIRST_NON_LATIN));
 }
 
 /**

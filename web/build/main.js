@@ -13,6 +13,7 @@ const site = new Site();
 // Workers and worklets have no page globals, so they keep their own copies.
 const shared = new SharedModules();
 
+const firstScreenFonts = addFonts(site);
 await Promise.all([
   ...SCRIPTS.map(async ({ name, source, global }) => {
     if (source) site.add(name, await bundle(`web/${source}`, global, shared));
@@ -21,7 +22,7 @@ await Promise.all([
     if (source) site.add(name, await bundle(`web/${source}`, global));
   }),
   ...Object.entries(VENDOR_FILES).map(([name, source]) => site.copy(name, `node_modules/${source}`)),
-  addFonts(site),
+  firstScreenFonts,
   addPictures(site),
   addLicenses(site),
   existsSync('build/content/pwa') && site.copy('.', 'build/content/pwa'),
@@ -33,6 +34,7 @@ site.add(
   indexPage(await readFile('web/index.html', 'utf8'), site, {
     stylesheets: STYLESHEETS.map(({ name }) => name),
     scripts: SCRIPTS.map(({ name }) => name),
+    fonts: await firstScreenFonts,
   }),
 );
 

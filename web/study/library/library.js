@@ -289,7 +289,28 @@ export function createLibrary(app, { bookKey }) {
  */
 function signatureOf(context, rows) {
   const head = JSON.stringify(context);
+  /** @type {unknown} Let go of once written out: a whole book's rows and their text are megabytes. */
+  let source = rows;
   /** @type {string | undefined} */
   let whole;
-  return () => (whole ??= `${head}${JSON.stringify(rows)}`);
+  return () => {
+    if (whole === undefined) [whole, source] = [`${head}${digestOf(JSON.stringify(source))}`, null];
+    return whole;
+  };
+}
+
+/**
+ * The length of a text and a 53-bit digest of it: two different books that agree in both are not to be met.
+ * @param {string} text
+ */
+function digestOf(text) {
+  let [first, second] = [0xdeadbeef, 0x41c6ce57];
+  for (let index = 0; index < text.length; index++) {
+    const code = text.charCodeAt(index);
+    first = Math.imul(first ^ code, 2654435761);
+    second = Math.imul(second ^ code, 1597334677);
+  }
+  first = Math.imul(first ^ (first >>> 16), 2246822507) ^ Math.imul(second ^ (second >>> 13), 3266489909);
+  second = Math.imul(second ^ (second >>> 16), 2246822507) ^ Math.imul(first ^ (first >>> 13), 3266489909);
+  return `${text.length}:${(4294967296 * (2097151 & second) + (first >>> 0)).toString(36)}`;
 }

@@ -112,8 +112,14 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {boolean}
    */
   function isCandidate(item) {
-    if (app.marks.isManualMastered(item)) return false;
-    const record = app.progress.progressFor(item);
+    return !app.marks.isManualMastered(item) && isCandidateRecord(app.progress.progressFor(item));
+  }
+
+  /**
+   * The same for an item that is not marked as mastered by hand.
+   * @param {ProgressRecord | null} record its progress
+   */
+  function isCandidateRecord(record) {
     if (!record || !app.state.settings.excludeMastered) return true;
     if (record.actualReviewedAt) return false;
     return record.firstStudied ? !engine.day0Passed(record) : !record.lastReviewed;
@@ -192,11 +198,12 @@ export function createPlan(app, engine, { ensureRecord }) {
   function bookMetrics(dueEntries = app.progress.allDueProgressEntries()) {
     const words = app.book.words();
     let [learned, mastered] = [0, 0];
+    // A whole book is walked on every home page: each item's record and mark are looked up once.
     for (const item of words) {
       const record = app.progress.progressFor(item);
-      if (!isCandidate(item) || engine.day0Passed(record)) learned += 1;
-      if (app.marks.isManualMastered(item) || (record && engine.deriveMasteryStage(record) === 'mastered'))
-        mastered += 1;
+      const marked = app.marks.isManualMastered(item);
+      if (marked || !isCandidateRecord(record) || engine.day0Passed(record)) learned += 1;
+      if (marked || (record && engine.deriveMasteryStage(record) === 'mastered')) mastered += 1;
     }
     const total = words.length;
     const due = dueEntries.filter(({ identity }) => app.book.itemByIdentity(identity)).length;
