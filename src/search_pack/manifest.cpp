@@ -18,7 +18,6 @@ constexpr std::uint32_t kSchemaVersion = 2;
 constexpr std::string_view kNormalizationVersion = "nfkc-lower-space-v1";
 constexpr std::size_t kMaxNameBytes = 160;
 constexpr std::uint64_t kMaxCompressedBytes = 16 * 1024 * 1024;
-constexpr std::uint64_t kMaxUncompressedBytes = 32 * 1024 * 1024;
 constexpr std::size_t kDigestLength = 64;
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::string_view kArtifactCharacters = "abcdefghijklmnopqrstuvwxyz0123456789._-";

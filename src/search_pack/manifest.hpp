@@ -14,6 +14,8 @@ namespace lumaquill::search_pack {
 inline constexpr std::int64_t kApplicationId = 0x4C515332;
 inline constexpr std::uint32_t kUserVersion = 2;
 inline constexpr std::uint64_t kMaxManifestBytes = 256 * 1024;
+/// The largest database that a manifest may describe.
+inline constexpr std::uint64_t kMaxUncompressedBytes = 32 * 1024 * 1024;
 
 /// Describes one release of the pack: `latest.json` in release storage, and the file beside a database here.
 struct SearchPackManifest {

@@ -80,6 +80,11 @@ Result<Database> open_pack_database(const fs::path& path) {
   RETURN_IF_FAILED(explain(pragma(*database, "busy_timeout = 2000"), "本地搜索数据库初始化失败：{}"));
   RETURN_IF_FAILED(explain(pragma(*database, "query_only = 1"), "本地搜索数据库只读模式启用失败：{}"));
   RETURN_IF_FAILED(explain(pragma(*database, "trusted_schema = 0"), "本地搜索数据库安全模式启用失败：{}"));
+  // Reading the pages where they are mapped spares a fresh connection a copy and an allocation for each of
+  // the few hundred that a mistyped phrase touches. A pack is never written in place (an install renames a
+  // new file over it), so a mapping cannot lose its pages. Without one SQLite reads the same file the slower
+  // way, so a failure here is no reason to fail.
+  std::ignore = pragma(*database, fmt::format("mmap_size = {}", kMaxUncompressedBytes));
   return database;
 }
 

@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
-#include "search_pack/pack_database.hpp"
 #include "search_pack/statements.hpp"
 #include "search_pack/typos.hpp"
 #include "support/search_text.hpp"
@@ -23,49 +24,63 @@ constexpr std::size_t kMaxDeletionCharacters = 24;
 constexpr std::int64_t kFuzzyScore = 70;
 constexpr std::int64_t kScorePerTypingError = 10;
 
-constexpr std::pair<const char*, std::int64_t SearchRow::*> kIntegerColumns[] = {
-    {"entry_id", &SearchRow::entry_id},
-    {"popularity_rank", &SearchRow::popularity_rank},
-    {"match_score", &SearchRow::match_score},
+// Every statement gives these twelve columns in this order.
+constexpr std::tuple<int, const char*, std::int64_t SearchRow::*> kIntegerColumns[] = {
+    {0, "entry_id", &SearchRow::entry_id},
+    {9, "popularity_rank", &SearchRow::popularity_rank},
+    {10, "match_score", &SearchRow::match_score},
 };
-constexpr std::pair<const char*, std::string SearchRow::*> kTextColumns[] = {
-    {"content_type", &SearchRow::content_type},
-    {"target_key", &SearchRow::target_key},
-    {"display_text", &SearchRow::display_text},
-    {"normalized_text", &SearchRow::normalized_text},
-    {"meaning_zh", &SearchRow::meaning_zh},
-    {"ipa_us", &SearchRow::ipa_us},
-    {"ipa_uk", &SearchRow::ipa_uk},
-    {"source_label", &SearchRow::source_label},
-    {"matched_term", &SearchRow::matched_term},
+constexpr std::tuple<int, const char*, std::string SearchRow::*> kTextColumns[] = {
+    {1, "content_type", &SearchRow::content_type},
+    {2, "target_key", &SearchRow::target_key},
+    {3, "display_text", &SearchRow::display_text},
+    {4, "normalized_text", &SearchRow::normalized_text},
+    {5, "meaning_zh", &SearchRow::meaning_zh},
+    {6, "ipa_us", &SearchRow::ipa_us},
+    {7, "ipa_uk", &SearchRow::ipa_uk},
+    {8, "source_label", &SearchRow::source_label},
+    {11, "matched_term", &SearchRow::matched_term},
 };
 
-Result<SearchRow> read_row(const Json& columns) {
+Result<SearchRow> read_row(const StoredRow& stored) {
   SearchRow row;
-  for (const auto& [name, field] : kIntegerColumns) {
-    const Json& value = member(columns, name);
-    if (!value.is_number_integer()) return failure("column `{}` holds no integer", name);
-    value.get_to(row.*field);
+  for (const auto& [column, name, field] : kIntegerColumns) {
+    const auto value = stored.integer(column);
+    if (!value) return failure("column `{}` holds no integer", name);
+    row.*field = *value;
   }
-  for (const auto& [name, field] : kTextColumns) {
-    const Json& value = member(columns, name);
-    if (!value.is_string()) return failure("column `{}` holds no text", name);
-    value.get_to(row.*field);
+  for (const auto& [column, name, field] : kTextColumns) {
+    const auto value = stored.text(column);
+    if (!value) return failure("column `{}` holds no text", name);
+    row.*field = *value;
   }
   return row;
 }
 
-Result<Rows> select(Database& database, std::string_view sql, const SqlValues& values) {
-  const auto selected = select_rows(database, sql, values);
-  RETURN_IF_FAILED(selected);
-  Rows rows;
-  rows.reserve(selected->size());
-  for (const Json& columns : *selected) {
-    auto row = read_row(columns);
-    RETURN_IF_FAILED(row);
-    rows.push_back(std::move(*row));
+/// Appends the rows of a statement that `keep` takes, which may change their score; fails as a whole when
+/// any row cannot be read. The rows are read as they are stored: making a JSON object of each first added
+/// about a fifth to the statement of a phrase, whose 160 candidates are nearly all too far.
+Result<void> select_into(Rows& rows, Database& database, std::string_view sql, const SqlValues& values,
+                         const std::function<bool(SearchRow&)>& keep) {
+  std::optional<std::string> fault;
+  try {
+    database.each_row(sql, values, [&](const StoredRow& stored) {
+      auto row = read_row(stored);
+      if (!row)
+        fault = std::move(row).error();
+      else if (keep(*row))
+        rows.push_back(std::move(*row));
+      return !fault;
+    });
+  } catch (const SqlError& error) {
+    return tl::unexpected(error.what());
   }
-  return rows;
+  if (fault) return tl::unexpected(std::move(*fault));
+  return {};
+}
+
+bool keep_all(const SearchRow& /*row*/) {
+  return true;
 }
 
 std::string prefix_pattern(std::string_view query) {
@@ -77,31 +92,37 @@ std::string prefix_pattern(std::string_view query) {
   return pattern + '%';
 }
 
-Result<Rows> fuzzy_candidates(Database& database, std::u32string_view query) {
+/// Adds the candidates of a mistyped query that are few enough typing errors away, scored by their number.
+Result<void> add_fuzzy_rows(Rows& rows, Database& database, std::u32string_view query) {
   const bool by_deletions = query.size() <= kMaxDeletionCharacters && query.find(U' ') == query.npos;
   const auto keys = by_deletions ? deletion_keys(query) : trigrams(query);
   const std::string placeholders = fmt::to_string(fmt::join(std::string(keys.size(), '?'), ","));
   const std::string sql = replace_all(by_deletions ? kDeletionSql : kTrigramSql, "{}", placeholders);
-  return select(database, sql, SqlValues(keys.begin(), keys.end()));
+  const std::size_t allowed = allowed_distance(query);
+  const auto within_reach = [&](SearchRow& row) {
+    const std::u32string term = to_code_points(row.matched_term);
+    // Most candidates of a phrase are ruled out by their length alone.
+    if (term.size() > query.size() + allowed || query.size() > term.size() + allowed) return false;
+    const std::size_t distance = edit_distance(query, term);
+    if (distance > allowed) return false;
+    row.match_score = kFuzzyScore + kScorePerTypingError * static_cast<std::int64_t>(distance);
+    return true;
+  };
+  return select_into(rows, database, sql, SqlValues(keys.begin(), keys.end()), within_reach);
+}
+
+Result<Rows> chinese_rows(Database& database, const std::string& query, std::size_t limit) {
+  Rows rows;
+  RETURN_IF_FAILED(
+      select_into(rows, database, kChineseSql, {query, kChineseCandidatesPerResult * limit}, keep_all));
+  return rows;
 }
 
 Result<Rows> english_rows(Database& database, const std::string& query, std::size_t limit) {
-  auto rows = select(database, kEnglishSql, {query, prefix_pattern(query), limit});
+  Rows rows;
+  RETURN_IF_FAILED(select_into(rows, database, kEnglishSql, {query, prefix_pattern(query), limit}, keep_all));
   const std::u32string characters = to_code_points(query);
-  if (!rows || characters.size() < kMinFuzzyCharacters) return rows;
-
-  auto candidates = fuzzy_candidates(database, characters);
-  RETURN_IF_FAILED(candidates);
-  const std::size_t allowed = allowed_distance(characters);
-  for (SearchRow& row : *candidates) {
-    const std::u32string term = to_code_points(row.matched_term);
-    // Most candidates of a phrase are ruled out by their length alone.
-    if (term.size() > characters.size() + allowed || characters.size() > term.size() + allowed) continue;
-    const std::size_t distance = edit_distance(characters, term);
-    if (distance > allowed) continue;
-    row.match_score = kFuzzyScore + kScorePerTypingError * static_cast<std::int64_t>(distance);
-    rows->push_back(std::move(row));
-  }
+  if (characters.size() >= kMinFuzzyCharacters) RETURN_IF_FAILED(add_fuzzy_rows(rows, database, characters));
   return rows;
 }
 
@@ -130,9 +151,8 @@ Rows best_entries(Rows rows, std::size_t limit) {
 }  // namespace
 
 Result<Rows> query_pack(Database& database, const std::string& query, std::size_t limit) {
-  auto rows = is_chinese_query(query)
-                  ? select(database, kChineseSql, {query, kChineseCandidatesPerResult * limit})
-                  : english_rows(database, query, limit);
+  auto rows =
+      is_chinese_query(query) ? chinese_rows(database, query, limit) : english_rows(database, query, limit);
   if (!rows) return failure("本地搜索数据库查询失败：{}", rows.error());
   return best_entries(std::move(*rows), limit);
 }

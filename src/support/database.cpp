@@ -63,6 +63,18 @@ Json read_value(sqlite3_stmt* statement, int index, Column::Type type) {
 
 }  // namespace
 
+std::optional<std::int64_t> StoredRow::integer(int column) const {
+  if (sqlite3_column_type(statement_, column) != SQLITE_INTEGER) return std::nullopt;
+  return sqlite3_column_int64(statement_, column);
+}
+
+std::optional<std::string_view> StoredRow::text(int column) const {
+  if (sqlite3_column_type(statement_, column) != SQLITE_TEXT) return std::nullopt;
+  // The length is asked for after the text, so that it counts the bytes of the text form.
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
 Json blob(std::string_view bytes) {
   return Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
@@ -105,6 +117,8 @@ class Database::Cursor {
     while (!sqlite3_stmt_readonly(statement_) && next()) {
     }
   }
+
+  [[nodiscard]] StoredRow stored_row() const { return StoredRow(statement_); }
 
   Json first_value() { return read_value(statement_, 0, describe_column(statement_, 0).type); }
 
@@ -168,6 +182,13 @@ Json Database::rows(std::string_view sql, const SqlValues& values) {
   auto all = Json::array();
   for (Cursor cursor(*this, sql, values); cursor.next();) all.push_back(cursor.row());
   return all;
+}
+
+void Database::each_row(std::string_view sql, const SqlValues& values,
+                        const std::function<bool(const StoredRow&)>& use) {
+  for (Cursor cursor(*this, sql, values); cursor.next();) {
+    if (!use(cursor.stored_row())) break;
+  }
 }
 
 Json Database::row(std::string_view sql, const SqlValues& values) {

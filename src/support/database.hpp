@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +31,22 @@ using SqlValues = std::vector<Json>;
 [[nodiscard]] Json blob(std::string_view bytes);
 [[nodiscard]] std::string blob_bytes(const Json& value);
 
+/// A row as SQLite stores it, lent to the callback of `Database::each_row`. Its texts last until the callback
+/// returns.
+class StoredRow {
+ public:
+  explicit StoredRow(sqlite3_stmt* statement) : statement_(statement) {}
+
+  /// The column's value if it is stored as an INTEGER.
+  [[nodiscard]] std::optional<std::int64_t> integer(int column) const;
+
+  /// The column's value if it is stored as TEXT.
+  [[nodiscard]] std::optional<std::string_view> text(int column) const;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
 /// One SQLite connection, used by one thread at a time. Every operation throws `SqlError`.
 ///
 /// Rows are JSON objects keyed by column name. A column declared BOOLEAN is read as a boolean and one
@@ -48,6 +66,10 @@ class Database {
 
   /// Every row, as an array.
   [[nodiscard]] Json rows(std::string_view sql, const SqlValues& values = {});
+
+  /// Hands each row to `use` as it is stored, without building JSON, until `use` returns false.
+  void each_row(std::string_view sql, const SqlValues& values,
+                const std::function<bool(const StoredRow&)>& use);
 
   /// The first row, or null.
   [[nodiscard]] Json row(std::string_view sql, const SqlValues& values = {});

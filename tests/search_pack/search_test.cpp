@@ -89,8 +89,13 @@ TEST_F(SearchTest, GivesHitsInThePagesForm) {
 }
 
 TEST_F(SearchTest, FailsAsAWholeOnAFaultyPack) {
-  for (const char* sql : {"UPDATE entries SET popularity_rank = 'first'", "UPDATE entries SET ipa_us = x'00'",
-                          "ALTER TABLE english_deletes RENAME delete_key TO other"}) {
+  for (const char* sql :
+       {"UPDATE entries SET popularity_rank = 'first'", "UPDATE entries SET ipa_us = x'00'",
+        // A candidate of "cat" too far to be a hit spoils the search all the same.
+        "INSERT INTO entries VALUES (2, 'word', 'tack', 'tack', 'tack', '钉', '钉', x'00', '', '', 2);"
+        "INSERT INTO english_terms VALUES (2, 2, 'tack', 'headword');"
+        "INSERT INTO english_deletes VALUES ('ca', 2)",
+        "ALTER TABLE english_deletes RENAME delete_key TO other"}) {
     home_.put(kActive, make_pack("v", sql));
     EXPECT_THAT(home_.serving(), StartsWith("本地搜索数据库查询失败：")) << sql;
   }

@@ -40,5 +40,33 @@ TEST_F(DatabaseTest, AFailedTransactionLeavesNothingAndTheStatementStaysUsable) 
   EXPECT_EQ(db.rows("SELECT id FROM things"), R"([{"id": 2}])"_json);
 }
 
+TEST_F(DatabaseTest, StoredRowsGiveAValueOnlyInItsOwnStorageClass) {
+  using Seen = std::pair<std::optional<std::int64_t>, std::optional<std::string>>;
+  std::vector<Seen> seen;
+  db.each_row("SELECT column1 FROM (VALUES (7), ('7'), (''), (7.0), (NULL), (x'37'))", {},
+              [&](const StoredRow& row) {
+                seen.emplace_back(row.integer(0), row.text(0));
+                return true;
+              });
+
+  const std::vector<Seen> expected = {
+      {7, std::nullopt}, {std::nullopt, "7"}, {std::nullopt, ""}, {}, {}, {},
+  };
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DatabaseTest, StoredRowsStopWhenAskedAndTheStatementRunsAgainFromTheStart) {
+  const auto count_until = [&](std::int64_t last) {
+    std::int64_t rows = 0;
+    db.each_row("SELECT column1 FROM (VALUES (1), (2), (3), (4), (5))", {}, [&](const StoredRow& row) {
+      ++rows;
+      return row.integer(0) != last;
+    });
+    return rows;
+  };
+  EXPECT_EQ(count_until(2), 2);
+  EXPECT_EQ(count_until(0), 5);
+}
+
 }  // namespace
 }  // namespace lumaquill

@@ -76,8 +76,15 @@ export default {
     const wordLexicon = readWords(context);
     const phraseLexicon = readPhrases(context);
     const entries = dictionaryEntries(wordLexicon, phraseLexicon);
-    const terms = englishTermRows(entries).map((term, at) => ({ term_id: at + 1, ...term }));
-    const headwords = terms.filter((term) => term.term_kind === 'headword');
+    const termRows = englishTermRows(entries);
+    const isHeadword = (/** @type {{ term_kind: string }} */ term) => term.term_kind === 'headword';
+    // Only headwords have deletion keys and trigrams. Numbered first, they lie together in the fewest pages,
+    // of which a mistyped phrase reads a few hundred. The number never decides an order: the statements look
+    // at it only after the entry, and an entry has one headword.
+    const terms = [...termRows.filter(isHeadword), ...termRows.filter((term) => !isHeadword(term))].map(
+      (term, at) => ({ term_id: at + 1, ...term }),
+    );
+    const headwords = terms.filter(isHeadword);
 
     const database = await buildDatabase(SCHEMA_FILE, {
       meta: Object.entries(FORMAT).map(([key, value]) => ({ key, value: String(value) })),
