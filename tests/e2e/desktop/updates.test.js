@@ -107,7 +107,7 @@ test('a skipped release is shown only on request; without a key no release is of
   assert.equal(await app.page.$(SHEET), null, 'a mandatory release that cannot be installed can be skipped');
 });
 
-test('the install sheet saves the installer beside earlier copies', async (t) => {
+test('the install sheet offers only what can be installed, and saves the installer beside earlier copies', async (t) => {
   const { services, publish } = await publisher(t);
   publish({ version: '1.0.0' });
   const app = await launchApp(t, { services, role: 'user' });
@@ -115,9 +115,18 @@ test('the install sheet saves the installer beside earlier copies', async (t) =>
 
   await app.click('[data-route="me"]');
   await app.clickText('安装方式');
-  await app.waitForText('暂不可用', '[data-install-platform="android"]');
+  await app.waitForText('选择一种方式安装或打开澜羽。');
+  assert.equal(await app.page.$('[data-install-platform="android"], [data-action="open-web-version"]'), null);
+  await app.waitForText('电脑 Linux 版', '[data-install-platform="windows"]');
   await app.click('[data-install-platform="windows"]');
   await app.waitForToast('已保存到「下载」文件夹：setup (2).exe');
   assert.deepEqual(readdirSync(app.downloads).sort(), ['setup (1).exe', 'setup (2).exe', 'setup.exe']);
   assert.equal(readFileSync(`${app.downloads}/setup (2).exe`, 'utf8'), INSTALLER);
+
+  const phones = `${services.dataHome}/Lumaquill/services/storage/app-releases/android`;
+  mkdirSync(phones, { recursive: true });
+  writeFileSync(`${phones}/lumaquill.apk`, 'apk');
+  writeFileSync(`${phones}/latest.json`, JSON.stringify({ version: '2.0.0', file: 'lumaquill.apk' }));
+  await app.clickText('安装方式');
+  await app.waitForText('V2.0.0', '[data-install-platform="android"]');
 });
