@@ -31,12 +31,18 @@ import {
 /** @param {TeacherView} view */
 export function teacherMarkup({ people }) {
   const rows = people.map((person) => personRow(person, person.display_name || '学生', '学生'));
+  const invite = button('邀请学生', { icon: 'user-plus', action: 'account-identity' });
   const nobody = emptyState('暂无已分配学生', {
     icon: 'user-plus',
-    text: '在“我的 → 账号与安全 → 身份”中，用邮箱邀请学生。',
+    text: '点“邀请学生”，用对方的邮箱发出邀请。对方在首页同意后，会出现在这里。',
+    actions: button('邀请学生', { variant: 'primary', action: 'account-identity' }),
   });
   return page(
-    { title: '教学管理', subtitle: `${people.length} 名已分配学生` },
+    {
+      title: '教学管理',
+      subtitle: `${people.length} 名已分配学生`,
+      actions: rows.length > 0 && invite,
+    },
     navigation(),
     section({ title: '我的学生' }, rows.length ? listGroup({}, rows) : nobody),
   );
