@@ -21,7 +21,8 @@ import { assignedWordbooks, bookMetrics } from './metrics.js';
  */
 
 const MAX_AGE = 30 * SECOND_MS;
-const OUT_OF_SCOPE = '学生查看范围已失效，请返回后重新选择学生';
+/** Reading again cannot help: only another choice of student can. */
+export const OUT_OF_SCOPE = '学生查看范围已失效，请返回后重新选择学生';
 /** @type {Record<string, [column: string, field: string] | undefined>} */
 const TYPED_IDS = {
   word: ['word_id', 'wordId'],
