@@ -1,3 +1,4 @@
+import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { launchApp, launchServices, signUp } from '../support/index.js';
@@ -26,6 +27,7 @@ test('a learner who registered alone accepts a teacher’s invitation on the hom
   await teacher.waitForText('等待对方同意', '#accountDialog');
   await teacher.waitForText(LEARNER.email, '#accountDialog');
   await teacher.press('Escape');
+  await teacher.waitForText(/等待同意的邀请[^]*hong@example\.com/);
 
   await openTab(learner, 'home');
   await learner.waitForText('王老师 邀请你成为学生', '.home-invitations');
@@ -38,4 +40,5 @@ test('a learner who registered alone accepts a teacher’s invitation on the hom
   await openTab(teacher, 'people');
   await teacher.waitForText('1 名已分配学生');
   await teacher.waitForText('小红', '[data-open-student]');
+  assert.doesNotMatch(await teacher.text(), /等待同意的邀请/);
 });

@@ -82,6 +82,7 @@ export function showIdentity({ dialogs, cloud, profile, onChanged }) {
   function invite(form) {
     return dialog.run(async () => {
       await cloud.inviteStudent(fieldValue(form, 'email'));
+      onChanged?.();
       if (dialog.isCurrent()) await load();
       if (dialog.isCurrent()) dialog.say('如该邮箱可接收邀请，学生确认后将建立关系。');
     });
