@@ -131,6 +131,16 @@ TEST_F(Accounts, AnInvitationWaitsForALearnerWhoRegistersAloneAndMakesThemAStude
       << "a student of theirs is not invited again";
 }
 
+TEST_F(Accounts, ATeacherLeavesOnlySoManyInvitationsOpen) {
+  sql(R"(
+    WITH RECURSIVE numbers (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM numbers WHERE n < 200)
+    INSERT INTO teacher_invitations SELECT 'i' || n, '{other_teacher}', 'a' || n || '@example.com', ''
+      FROM numbers)");
+  EXPECT_EQ(invite(other_teacher, "a7@example.com").status, 200) << "an address asked again is no more";
+  EXPECT_EQ(invite(other_teacher, "late@example.com").status, 409);
+  EXPECT_EQ(invite(linked_teacher, "late@example.com").status, 200);
+}
+
 TEST_F(Accounts, AStudentLeavesOneTeacherBeforeTakingAnother) {
   invite(other_teacher, email_of(owner));
   const auto invitation = relationships(owner, "invitation").at(0);
