@@ -119,7 +119,7 @@ function sentRow({ email, created_at: sentAt }) {
 }
 
 /**
- * A learner who is not a student yet sees only the invitations that could make them one.
+ * A learner who is not a student sees only the invitations that could make them one.
  * @param {{ teacher: Row | null, invitations: Row[] }} relationships
  * @param {boolean} isStudent
  * @param {string} studentId
@@ -142,7 +142,8 @@ function learnerView({ teacher: own, invitations }, isStudent, studentId) {
     }),
   );
   const invited = group('教师邀请', invitationRows, '暂无邀请');
-  if (!isStudent) return invitationRows.length > 0 && invited;
+  // A former student keeps a link that is suspended, and must be able to leave it before taking another.
+  if (!isStudent && !own) return invitationRows.length > 0 && invited;
   return [group('我的教师', teacherRows, '暂无教师'), invited];
 }
 
