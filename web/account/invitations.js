@@ -88,7 +88,7 @@ function signature(invitations) {
 }
 
 /** @param {Row[]} invitations */
-export function invitationsMarkup(invitations) {
+function invitationsMarkup(invitations) {
   const rows = invitations.map(({ id, teacher_name: teacher }) => {
     /** @type {(label: string, accept: boolean) => import('../lib/html.js').Markup} */
     const answer = (label, accept) =>

@@ -102,7 +102,7 @@ function teacherView({ students, sentInvitations }) {
     }),
   );
   return html`<form class="account-inline-form">
-      ${input({ label: '邀请学生', name: 'email', type: 'email', placeholder: '学生的注册邮箱', required: true })}
+      ${input({ label: '邀请学生', name: 'email', type: 'email', placeholder: '学生的邮箱', required: true })}
       ${button('邀请', { variant: 'primary', type: 'submit' })}
     </form>
     ${group('我的学生', rows, '暂无学生')}
