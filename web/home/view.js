@@ -22,6 +22,7 @@ import {
  * @property {boolean} guest
  * @property {Pick<Settings, 'extraBatch' | 'reviewHistoryDays'>} settings
  * @property {Content} shortcuts
+ * @property {Content} [invitations] teachers' invitations waiting for an answer
  */
 
 const SECONDS_PER_NEW_ITEM = 30;
@@ -43,6 +44,7 @@ export function homePage(figures, context) {
   return page(
     { className: 'home' },
     studyCard(figures, context),
+    context.invitations,
     html`<div class="columns">
       ${section({ title: '今日任务', aside: `${figures.task.percent}%` }, taskCard(figures))}
       ${section(

@@ -23,6 +23,9 @@ const MEANING_FIELDS = [
 ];
 
 export const RARE_MARKER = /^僻\s*[:：]\s*/;
+/** A rare sense that follows others on its line. */
+const INNER_RARE_MARKER = /；\s*僻\s*[:：]\s*/g;
+const RARE_MARK_ANYWHERE = /(?:^|[\s.；])僻\s*[:：]/m;
 
 /** @type {WeakMap<object, MeaningEntry[]>} */
 const entriesByItem = new WeakMap();
@@ -134,6 +137,24 @@ export function shownMeaningLines(item) {
     .filter(Boolean);
   const hasRareSense = written.some((line) => RARE_MARKER.test(splitLabel(line).body));
   return hasRareSense ? written : meaningLines(item);
+}
+
+/**
+ * The meaning as plain text, for where no badge can mark a rare sense: paper, speech, a prompt. Without rare
+ * senses it is the text as written; with them, their marks go and each part of speech has one line.
+ * @param {Meaningful} item
+ */
+export function plainMeaning(item) {
+  const text = meaningText(item);
+  if (!RARE_MARK_ANYWHERE.test(text)) return text;
+  const unmarked = text
+    .split('\n')
+    .map((line) => {
+      const { label, body } = splitLabel(line);
+      return `${label} ${body.replace(RARE_MARKER, '').replace(INNER_RARE_MARKER, '；')}`.trim();
+    })
+    .join('\n');
+  return meaningLines(unmarked).join('\n');
 }
 
 /**

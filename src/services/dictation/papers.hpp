@@ -21,6 +21,9 @@ void register_answer_page(Registry& registry);
 /// The paper's row, or null for a token that is unknown, revoked or expired.
 [[nodiscard]] Json paper_of_token(Call& call, std::string_view token);
 
+/// `revoked` once its code is withdrawn, `archived` while its word book is, else `active`.
+[[nodiscard]] std::string standing_of(Call& call, const Json& paper);
+
 /// By the server's clock.
 [[nodiscard]] bool answers_are_open(const Call& call, const Json& paper);
 

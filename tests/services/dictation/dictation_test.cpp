@@ -186,6 +186,37 @@ TEST_F(Dictation, EntriesOfABookThatWasNeverAssignedBecomeWeakAndReadable) {
   EXPECT_EQ(count("learning_history_resets WHERE user_id = '{owner}'"), 1);
 }
 
+TEST_F(Dictation, AWithdrawnPaperStandsApartAndIsNotHandedOutAgain) {
+  const auto book = create_wordbook(*this, linked_teacher);
+  auto arguments = request();
+  arguments["p_items"] = {item("user_entry_id", book.items[0]["user_entry_id"], "apple")};
+  arguments["p_source_revision_id"] = book.revision_id;
+  set_paper(arguments);
+  const auto standing = [&] {
+    return rpc(linked_teacher, "get_teacher_content_dashboard").json["papers"][0]["status"];
+  };
+  const auto archive = [&](bool archived) {
+    rpc(linked_teacher, "set_user_wordbook_archived", {{"p_wordbook_id", book.id}, {"p_archived", archived}});
+  };
+  EXPECT_EQ(standing(), "active");
+
+  archive(true);
+  EXPECT_EQ(standing(), "archived");
+  EXPECT_THAT(assign().body, HasSubstr("试卷所属词书已归档，不能再布置"));
+  archive(false);
+  EXPECT_EQ(standing(), "active");
+
+  rpc(linked_teacher, "revoke_dictation_access_token", paper_);
+  archive(true);
+  EXPECT_EQ(standing(), "revoked");
+  archive(false);
+  EXPECT_EQ(standing(), "revoked");
+  const auto again = assign();
+  EXPECT_EQ(again.status, 409);
+  EXPECT_THAT(again.body, HasSubstr("试卷已撤销，不能再布置"));
+  EXPECT_EQ(read()["status"], "open") << "what was assigned stays readable";
+}
+
 TEST_F(Dictation, Access) {
   set_paper(request("manual"));
   const auto paper_id = paper_["p_paper_id"].get<std::string>();

@@ -48,7 +48,10 @@ test('the months run from the registration to the current one', () => {
 test('a trend is drawn from the third active day on', () => {
   const rows = [day('03-04', { new_words: 10 }), day('03-01'), day('02-25')];
   const trend = (days) => markupText(trendMarkup(dailySeries(rows, days, TODAY)));
-  assert.match(trend(7), /已记录2天学习数据/);
+  assert.match(trend(7), /已记录2天学习数据，再坚持几天，就可以看到自己的学习趋势/);
+  const aboutStudent = markupText(trendMarkup(dailySeries(rows, 7, TODAY), { learner: '小明' }));
+  assert.match(aboutStudent, /已记录2天学习数据，小明再学几天，就可以看到其学习趋势/);
+  assert.doesNotMatch(aboutStudent, /自己/);
   assert.match(trend(8), /cx="100%" cy="14"[^]*今 学习 10/);
   assert.match(trend(8), /cx="0%" cy="61"[^]*2\/25 学习 5/);
   assert.doesNotMatch(trend(30), /<circle/);

@@ -85,7 +85,9 @@ function trendCard({ range, points }) {
   });
   return card(
     { title: '数据趋势', actions: ranges },
-    range === 'months' ? chartMarkup(points, [LEARNT], '每月学习词数') : trendMarkup(points, '单词学习趋势'),
+    range === 'months'
+      ? chartMarkup(points, [LEARNT], '每月学习词数')
+      : trendMarkup(points, { title: '单词学习趋势' }),
   );
 }
 

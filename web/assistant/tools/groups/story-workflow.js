@@ -1,3 +1,4 @@
+import { plainMeaning } from '../../../lib/meanings.js';
 import { failure } from '../../failure.js';
 import { needsInput } from '../../results.js';
 import { matchAccounts, resolveStudents } from '../accounts.js';
@@ -114,7 +115,7 @@ function meaningHints({ items, complete, incomplete }) {
   if (!Array.isArray(items)) throw unusable('学习资料返回格式无效');
   const hints = items.map((item) => ({
     word: textOfItem(item),
-    meaning: item.meaning_zh || item.meaning || '',
+    meaning: plainMeaning(item.meaning_zh || item.meaning || ''),
   }));
   if (hints.some(({ word }) => !word)) throw unusable('部分学习词条尚未取得英文内容，请继续读取');
   return [...new Map(hints.map((hint) => [normalized(hint.word), hint])).values()];
