@@ -160,6 +160,33 @@ test('a stored session whose items are gone is dropped at the next start, and an
   );
 });
 
+test("the study bar's title stays whole at every window size and text size", async (t) => {
+  const app = await startNewWords(t, 5);
+  await answer(app, await nextQuestion(app));
+  await nextQuestion(app);
+  const clipped = (level) =>
+    app.page.evaluate(async (fontLevel) => {
+      LumaquillApp.state.settings.studyFontLevel = fontLevel;
+      LumaquillApp.on.settingsReplaced.emit();
+      LumaquillApp.render();
+      await document.fonts.ready;
+      const spills = (element) => element.scrollWidth > element.clientWidth + 1;
+      return [...document.querySelectorAll('.study-bar, .study-status > strong')].filter(spills).length;
+    }, level);
+  for (const screen of ['question', 'preview']) {
+    if (screen === 'preview')
+      await app.page.evaluate(() => LumaquillApp.study.openQuickStudy(LumaquillApp.book.words()[0], 'home'));
+    for (const [width, height] of [
+      [1180, 780],
+      [900, 640],
+    ]) {
+      await app.page.setViewport({ width, height });
+      for (const level of [1, 2, 3])
+        assert.equal(await clipped(level), 0, `${screen}, ${width} px, size ${level}`);
+    }
+  }
+});
+
 test('an answer that cannot be stored changes nothing, and a double click is one answer', async (t) => {
   const app = await startNewWords(t, 3);
   await answer(app, await nextQuestion(app));
