@@ -170,8 +170,10 @@ test("the study bar's title stays whole at every window size and text size", asy
       LumaquillApp.on.settingsReplaced.emit();
       LumaquillApp.render();
       await document.fonts.ready;
-      const spills = (element) => element.scrollWidth > element.clientWidth + 1;
-      return [...document.querySelectorAll('.study-bar, .study-status > strong')].filter(spills).length;
+      // An ellipsis takes the place of whatever is cut, so a title short by a pixel reads "新…".
+      const spills = (element, slack) => element.scrollWidth > element.clientWidth + slack;
+      const bar = document.querySelector('.study-bar');
+      return Number(spills(bar, 1)) + Number(spills(bar.querySelector('.study-status > strong'), 0));
     }, level);
   for (const screen of ['question', 'preview']) {
     if (screen === 'preview')
