@@ -124,6 +124,17 @@ test('every answer that was shown survives a crash, and the session goes on wher
   }
 });
 
+/** After a crash the session opens where the last answer left it: on its feedback or its detail page. */
+async function goOnFromAnswered(app) {
+  await app.page.waitForSelector('.study-question, .item-study');
+  if (await app.page.$('.is-answered')) await KEYBOARD.goOn(app);
+  if (!(await app.page.$('.study-question:not(.is-answered)'))) {
+    await app.page.waitForSelector('.item-study');
+    await KEYBOARD.goOn(app);
+    await app.page.waitForSelector('.item-study', { hidden: true });
+  }
+}
+
 test('a stored session whose items are gone is dropped at the next start, and answers are stored again', async (t) => {
   // Enough words that the session's items are stored in a row of their own.
   const words = 70;
@@ -148,7 +159,8 @@ test('a stored session whose items are gone is dropped at the next start, and an
       await app.waitForToast('本机保存的学习队列已损坏，已按今天的计划重新安排；学习记录没有丢失');
     await planDay(app, words);
     assert.equal((await recordOf(app, first.id)).lastResult, 'correct');
-    await app.click('[data-home-study="new"]');
+    await app.page.evaluate(() => LumaquillApp.study.beginStudySession('new'));
+    await goOnFromAnswered(app);
     await answer(app, await nextQuestion(app));
     assert.equal(await app.page.evaluate(() => LumaquillApp.plan.dailyRecord().totalActions), restart + 1);
     await app.click('[data-action="exit-study"]');
