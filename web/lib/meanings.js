@@ -172,15 +172,18 @@ export function coreMeaning(item) {
  * @param {Meaningful} item
  * @param {number} [maxLines]
  * @param {number} [maxSenses]
+ * @param {{ labelled?: boolean }} [options] without the parts of speech
  */
-export function representativeMeaning(item, maxLines = 2, maxSenses = 4) {
+export function representativeMeaning(item, maxLines = 2, maxSenses = 4, { labelled = true } = {}) {
   const entries = meaningEntries(item);
   if (!entries.length) return meaningText(item).trim();
 
   const shown = entries.slice(0, Math.max(1, maxLines));
   const perLine = Math.max(1, Math.floor(maxSenses / shown.length));
   const text = shown
-    .map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine).map(unmarked) }))
+    .map(({ label, senses }) =>
+      entryLine({ label: labelled ? label : '', senses: spread(senses, perLine).map(unmarked) }),
+    )
     .join('\n');
   const shortened = shown.length < entries.length || shown.some(({ senses }) => senses.length > perLine);
   return shortened ? `${text.replace(/(\.\.\.|…)$/, '')}...` : text;
@@ -202,6 +205,14 @@ function spread(values, count) {
     { length: count },
     (_, index) => values[Math.round((index * (values.length - 1)) / (count - 1))],
   );
+}
+
+/**
+ * Whether a meaning names a part of speech for any of its senses.
+ * @param {Meaningful} item
+ */
+export function isLabelled(item) {
+  return meaningEntries(item).some(({ label }) => label);
 }
 
 /**

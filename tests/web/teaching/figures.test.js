@@ -6,7 +6,7 @@ import * as engine from '../../../web/study/engine/index.js';
 import { progressFromRemote } from '../../../web/sync/download/remote-progress.js';
 import { dailyModel, duration, weeklyModel } from '../../../web/teaching/reports/model.js';
 import { create, monthlySeries, statsModel, streakFor } from '../../../web/teaching/statistics/data.js';
-import { dailySeries, trendMarkup } from '../../../web/teaching/statistics/view.js';
+import { dailySeries, statsMarkup, trendMarkup } from '../../../web/teaching/statistics/view.js';
 import { assignedWordbooks, bookMetrics } from '../../../web/teaching/student/metrics.js';
 
 const TODAY = '2026-03-04';
@@ -68,6 +68,21 @@ test('durations', () => {
 });
 
 const REPORT = { profile: { email: 'ming@example.com' }, topMistakes: [], teacherNote: null };
+
+test("a day's time reads the same on the statistics page as in its report", () => {
+  for (const [seconds, shown] of [
+    [6, '6秒'],
+    [3725, '1小时02分钟'],
+  ]) {
+    const row = day('03-04', { study_seconds: seconds - 1, phrase_study_seconds: 1 });
+    const model = statsModel({ rows: [row], today: TODAY, learnedCount: 0, range: 'week', monthOffset: 0 });
+    const page = markupText(statsMarkup(model)).replace(/<\/?small>/g, '');
+    const { tiles } = dailyModel({ ...REPORT, daily: row }, 'id', TODAY);
+    assert.equal(byLabel(tiles).学习时长, shown);
+    for (const label of ['今日时长', '累计时长', '本周学习时长'])
+      assert.match(page, new RegExp(`${label}</span>\\s*<strong class="stat-value">${shown}<`), label);
+  }
+});
 
 test('a week averages over the days with study', () => {
   const daily = [
