@@ -124,10 +124,11 @@ export async function deleteUserWordbook(account, bookId) {
 /**
  * The deletions that the service has begun and not finished.
  * @param {Account} account
+ * @param {{ signal?: AbortSignal }} [options]
  * @returns {Promise<Row[]>}
  */
-export async function getUserWordbookDeletions(account) {
-  const { items } = await account.service.request('/v1/user-wordbooks/deletions');
+export async function getUserWordbookDeletions(account, { signal } = {}) {
+  const { items } = await account.service.request('/v1/user-wordbooks/deletions', { signal });
   if (!Array.isArray(items)) throw failure('删除任务读取失败', 'SYNC_FAILED');
   return items;
 }
