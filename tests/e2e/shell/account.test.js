@@ -54,6 +54,31 @@ test('a new user registers once both consents are given, and is still signed in 
   assert.deepEqual(await app.dialogs(), []);
 });
 
+test('Enter on the sign-in form with a consent box unticked says which one, beside the boxes', async (t) => {
+  const app = await launchApp(t);
+  const user = await signUp(app.services);
+  await app.clickText('登录');
+  await app.type('#authForm [name="email"]', user.email);
+  await app.type('#authForm [name="password"]', user.password);
+  const message = () => app.text('.auth-consent-message');
+  const focusedBox = () => app.page.evaluate(() => document.activeElement?.getAttribute('name'));
+
+  await app.press('Enter');
+  await app.waitForText('请先阅读并同意用户协议和隐私政策', '.auth-consent-message');
+  assert.equal(await focusedBox(), 'authConsent');
+  await app.click('[name="authConsent"]');
+  assert.equal(await message(), '');
+
+  await app.page.focus('#authForm [name="password"]');
+  await app.press('Enter');
+  await app.waitForText('请阅读并单独同意境外处理说明', '.auth-consent-message');
+  assert.equal(await focusedBox(), 'crossBorderConsent');
+  await app.click('[name="crossBorderConsent"]');
+  await app.page.focus('#authForm [name="password"]');
+  await app.press('Enter');
+  await app.waitForToast(/^登录成功$/);
+});
+
 test('a refused sign-in can be tried again, and one whose sheet was closed leaves no session', async (t) => {
   const app = await launchApp(t);
   const user = await signUp(app.services);
