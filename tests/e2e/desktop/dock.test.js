@@ -17,6 +17,13 @@ async function leaveRunningStory(app) {
   return (await app.page.waitForSelector(DOCK)).boundingBox();
 }
 
+/** @param {string} selector */
+function hides(selector) {
+  const [dock, control] = [document.querySelector('#floatingSessionDock'), document.querySelector(selector)];
+  const [a, b] = [dock.getBoundingClientRect(), control.getBoundingClientRect()];
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 async function drag(app, from, across, down) {
   const [x, y] = [from.x + 20, from.y + 20];
   await app.page.mouse.move(x, y);
@@ -48,5 +55,33 @@ test('the dock follows a running story, and is found where it was dragged after 
   await app.restart();
   const again = await leaveRunningStory(app);
   assert.deepEqual([again.x, again.y], [moved.x, moved.y]);
+  written.resolve();
+});
+
+test('until it is moved, the dock finds a place where it hides no control of the page', async (t) => {
+  const provider = await startAiProvider(t);
+  const app = await launchApp(t, { role: 'teacher' });
+  await provider.configure(app.services);
+  const written = deferred();
+  provider.always(({ question }) =>
+    written.promise.then(() => storyOf(question.targets.map(({ word }) => word))),
+  );
+  await leaveRunningStory(app);
+
+  for (const [width, height] of [
+    [1180, 780],
+    [900, 640],
+  ]) {
+    await app.page.setViewport({ width, height });
+    for (const [route, control] of [
+      ['books', '[data-action="refresh-vocabulary-cache"]'],
+      ['me', '[data-action="account-identity"]'],
+    ]) {
+      await app.page.evaluate((name) => LumaquillApp.navigateTo(name), route);
+      await app.page.waitForSelector(control, { visible: true });
+      const hidden = await app.page.evaluate(hides, control);
+      assert.equal(hidden, false, `at ${width} × ${height} the dock hides ${control} on ${route}`);
+    }
+  }
   written.resolve();
 });
