@@ -1,5 +1,5 @@
 // The design system's markup functions; docs/design-system.md shows each call.
-export { avatarMarkup } from './avatar.js';
+export { avatarMarkup, watchAvatarPhotos } from './avatar.js';
 export { button, iconButton } from './buttons.js';
 export { badge, chip, segmented, tabs } from './choices.js';
 export { exampleSentenceMarkup } from './example-sentence.js';

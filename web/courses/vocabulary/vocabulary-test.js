@@ -3,6 +3,7 @@ import { createRequestCounter } from '../../lib/async.js';
 import { delegate } from '../../lib/delegate.js';
 import { errorMessage } from '../../lib/errors.js';
 import { paint } from '../../lib/html.js';
+import { readJson, writeJson } from '../../lib/storage.js';
 import { listRow } from '../../ui/index.js';
 import { repainting, waitingPage } from '../quiz-parts.js';
 import { OVERVIEW_TITLE, overviewPage, resultPage } from './overview-view.js';
@@ -12,6 +13,8 @@ import { createRunner } from './runner.js';
 
 /** @import { Overview } from './overview-view.js' */
 
+/** The latest size on this device, so that it is still shown when the services cannot be reached. */
+const LATEST_KEY = 'lumaquill_vocabulary_latest_v1';
 const OVERVIEW = 'vocabulary-size';
 const RUN = 'vocabulary-test-run';
 const RESULT = 'vocabulary-test-result';
@@ -50,6 +53,20 @@ export function create(options) {
   });
 
   const needsHistory = () => Boolean(getOwnerId()) && view.status === 'idle';
+  const latestKey = () => `${LATEST_KEY}:${getOwnerId()}`;
+
+  /** @returns {VocabularyRecord | undefined} */
+  function latestSize() {
+    const read = view.records.filter(isSizeTest).at(-1);
+    if (read || view.status === 'ready' || !globalThis.localStorage) return read;
+    const kept = readJson(localStorage, latestKey());
+    return kept && isSizeTest(kept) ? kept : undefined;
+  }
+
+  function keepLatestSize() {
+    const latest = view.records.filter(isSizeTest).at(-1);
+    if (latest && globalThis.localStorage) writeJson(localStorage, latestKey(), latest);
+  }
 
   async function load(force = false) {
     if (!getOwnerId() || !(force || needsHistory())) return;
@@ -58,6 +75,7 @@ export function create(options) {
     const outcome = await readOverview();
     if (!isLatest()) return;
     Object.assign(view, isSameAccount() ? outcome : { status: 'idle' });
+    if (outcome.status === 'ready' && isSameAccount()) keepLatestSize();
     if ([OVERVIEW, RESULT, 'me'].includes(getState().route)) refresh();
   }
 
@@ -79,6 +97,7 @@ export function create(options) {
   function finish({ result, sessionId }) {
     const record = recordFromResult(result);
     if (record) view.records = oldestFirst([...view.records.filter(({ id }) => id !== record.id), record]);
+    keepLatestSize();
     if (!record || view.status !== 'ready') load(true);
     view.opening = null;
     getState().ui.vocabularyResultId = record?.id ?? sessionId;
@@ -136,7 +155,7 @@ export function create(options) {
   }
 
   function entryMarkup() {
-    const latest = view.records.filter(isSizeTest).at(-1);
+    const latest = getOwnerId() ? latestSize() : undefined;
     const known = view.status === 'ready' || !getOwnerId();
     const value = latest ? `当前 ${valueLabel(latest)}` : known && '尚未测试';
     return listRow({ icon: 'gauge', title: OVERVIEW_TITLE, value, route: OVERVIEW });
