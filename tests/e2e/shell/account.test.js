@@ -3,7 +3,7 @@ import { randomBytes } from 'node:crypto';
 import { readFile, writeFile } from 'node:fs/promises';
 import { test } from 'node:test';
 import sharp from 'sharp';
-import { launchApp, signUp } from '../support/index.js';
+import { launchApp, launchServices, signUp } from '../support/index.js';
 import { showFigures } from './home-figures.js';
 import {
   deviceStoresMentioning,
@@ -77,6 +77,28 @@ test('Enter on the sign-in form with a consent box unticked says which one, besi
   await app.page.focus('#authForm [name="password"]');
   await app.press('Enter');
   await app.waitForToast(/^登录成功$/);
+});
+
+/** Draws the text in the element's own font, and tells whether any of it came out in colour. */
+function drawsInColour(selector, text) {
+  const { font } = getComputedStyle(document.querySelector(selector));
+  const context = Object.assign(document.createElement('canvas'), { width: 64, height: 64 }).getContext('2d');
+  context.font = font.replace(/\d+(\.\d+)?px/, '40px');
+  context.fillText(text, 4, 48);
+  const pixels = context.getImageData(0, 0, 64, 64).data;
+  for (let at = 0; at < pixels.length; at += 4) {
+    const [red, green, blue] = pixels.subarray(at, at + 3);
+    if (Math.max(red, green, blue) - Math.min(red, green, blue) > 64) return true;
+  }
+  return false;
+}
+
+test("a nickname's emoji is drawn by a colour face, not as a box", async (t) => {
+  const services = await launchServices(t);
+  const user = await signUp(services, { displayName: '小羽😀' });
+  const app = await launchApp(t, { services, user });
+  await app.waitForText('小羽😀，');
+  assert.equal(await app.page.evaluate(drawsInColour, '.home-hero h1', '😀'), true);
 });
 
 test('a refused sign-in can be tried again, and one whose sheet was closed leaves no session', async (t) => {
