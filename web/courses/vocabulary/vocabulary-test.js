@@ -55,17 +55,19 @@ export function create(options) {
   const needsHistory = () => Boolean(getOwnerId()) && view.status === 'idle';
   const latestKey = () => `${LATEST_KEY}:${getOwnerId()}`;
 
-  /** @returns {VocabularyRecord | undefined} */
-  function latestSize() {
-    const read = view.records.filter(isSizeTest).at(-1);
-    if (read || view.status === 'ready' || !globalThis.localStorage) return read;
-    const kept = readJson(localStorage, latestKey());
-    return kept && isSizeTest(kept) ? kept : undefined;
+  /**
+   * What was read last, when the services cannot be asked: null when no size test had been finished then.
+   * @returns {{ latest: VocabularyRecord | null } | null}
+   */
+  function keptSize() {
+    const kept = globalThis.localStorage && readJson(localStorage, latestKey());
+    if (kept?.latest === null) return { latest: null };
+    return kept?.latest && isSizeTest(kept.latest) ? kept : null;
   }
 
   function keepLatestSize() {
-    const latest = view.records.filter(isSizeTest).at(-1);
-    if (latest && globalThis.localStorage) writeJson(localStorage, latestKey(), latest);
+    const latest = view.records.filter(isSizeTest).at(-1) ?? null;
+    if (globalThis.localStorage) writeJson(localStorage, latestKey(), { latest });
   }
 
   async function load(force = false) {
@@ -155,8 +157,10 @@ export function create(options) {
   }
 
   function entryMarkup() {
-    const latest = getOwnerId() ? latestSize() : undefined;
-    const known = view.status === 'ready' || !getOwnerId();
+    const read = view.status === 'ready' || !getOwnerId();
+    const kept = read ? null : keptSize();
+    const latest = view.records.filter(isSizeTest).at(-1) ?? kept?.latest;
+    const known = read || Boolean(kept);
     const value = latest ? `当前 ${valueLabel(latest)}` : known && '尚未测试';
     return listRow({ icon: 'gauge', title: OVERVIEW_TITLE, value, route: OVERVIEW });
   }
