@@ -3,7 +3,7 @@ import { closest, isEditable } from '../../lib/dom.js';
 import { html, markupText, paint } from '../../lib/html.js';
 import { studyItemCacheKey } from '../../lib/items.js';
 import { normalizeItemStudyTabOrder } from '../../lib/settings.js';
-import { emptyState, meaningMarkup, tabs } from '../../ui/index.js';
+import { emptyState, loadingState, meaningMarkup, tabs } from '../../ui/index.js';
 import { advanceFooter, studyWord } from '../screen/word-heading.js';
 import { exampleMarkup, examplesFor } from './examples.js';
 import { shownMeaning } from './meanings.js';
@@ -223,7 +223,7 @@ export function create(options) {
 function examplesMarkup(item, facts) {
   const examples = examplesFor(item, facts);
   if (examples.length) return examples.map(exampleMarkup);
-  if (facts.detailStatus === 'loading') return null;
+  if (facts.detailStatus === 'loading') return loadingState('正在读取例句…', { compact: true });
   if (facts.detailStatus === 'error') return emptyState('例句读取失败', { compact: true });
   return emptyState(item.contentType === 'word' && !item.completeEntry ? '暂无该层级例句' : '暂无例句', {
     compact: true,
