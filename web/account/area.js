@@ -1,5 +1,6 @@
 import { delegate } from '../lib/delegate.js';
 import { lazy } from '../lib/values.js';
+import { watchAvatarPhotos } from '../ui/index.js';
 import { installAdministration } from './administration.js';
 import { installInvitations } from './invitations.js';
 import { installProfile } from './profile.js';
@@ -47,4 +48,9 @@ export function installAccount(app) {
   app.layers.closers.set('accountDialog', () => accountControls()?.closeDialog());
   app.session.refreshSteps.add('consent', () => accountControls()?.syncPendingConsent());
   app.on.accountReset.add(() => accountControls()?.invalidate());
+
+  // A photo that failed while the services were out of reach is tried again once they answer.
+  const retryFailedPhotos = watchAvatarPhotos(document);
+  app.on.syncStatusChanged.add(() => app.state.ui.syncStatus === 'synced' && retryFailedPhotos());
+  window.addEventListener('online', retryFailedPhotos);
 }

@@ -112,6 +112,7 @@ const INPUT_ORDER = /** @type {const} */ ([
 ]);
 
 const KEYDOWN_ORDER = /** @type {const} */ ([
+  'sign-in',
   'study-order',
   'word-note-editor',
   'quick-page',

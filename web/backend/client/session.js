@@ -1,4 +1,4 @@
-import { shared } from '../../lib/async.js';
+import { shared, unlessAborted } from '../../lib/async.js';
 import { MINUTE_MS, SECOND_MS } from '../../lib/dates.js';
 import { errorDetails } from '../../lib/errors.js';
 import { readJson, writeJson } from '../../lib/storage.js';
@@ -141,14 +141,16 @@ export class Session extends Connection {
   /**
    * Asks the backend who the token belongs to.
    * @param {SessionIdentity} [identity]
+   * @param {{ signal?: AbortSignal }} [options] the check is shared, so `signal` ends only this caller's wait
    * @returns {Promise<User | null>}
    */
-  async getUser(identity = this.sessionIdentity()) {
+  async getUser(identity = this.sessionIdentity(), { signal } = {}) {
     const session = await this.ensureSession(identity);
     if (!session || !identity.userId) return null;
-    return shared(this.#userChecks, `${identity.generation}|${session.access_token}`, () =>
+    const check = shared(this.#userChecks, `${identity.generation}|${session.access_token}`, () =>
       this.withSessionRetry(() => this.request('/auth/v1/user'), identity),
     );
+    return unlessAborted(check, signal);
   }
 
   /**

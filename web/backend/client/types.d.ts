@@ -44,6 +44,20 @@ export interface Platform {
   storage: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
   now: () => number;
   delay: (milliseconds: number) => Promise<void>;
+  /** Shorter ones let a test see a call run out of time. */
+  timeLimits?: Partial<TimeLimits>;
+}
+
+/** In milliseconds. */
+export interface TimeLimits {
+  read: number;
+  write: number;
+  upload: number;
+  accountDeletion: number;
+  /** A quota or a connection test of the AI gateway. */
+  aiQuick: number;
+  /** A model's answer, streamed or whole. */
+  aiAnswer: number;
 }
 
 export interface CallOptions {
@@ -52,6 +66,8 @@ export interface CallOptions {
   signal?: AbortSignal;
   /** Lets a call to a server function outlive the page. */
   keepalive?: boolean;
+  /** How long the call may take; by default what its method needs. */
+  timeLimit?: keyof TimeLimits;
 }
 
 export interface RestOptions extends CallOptions {
@@ -66,6 +82,7 @@ export type RequestOptions = Omit<RequestInit, 'headers'> & {
   headers?: Record<string, string>;
   /** False leaves the access token out. */
   auth?: boolean;
+  timeLimit?: keyof TimeLimits;
 };
 
 /** Stands for one synchronisation run; see `beginLearningSync`. */
