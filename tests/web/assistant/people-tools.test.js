@@ -188,6 +188,27 @@ test('a workflow resumes at the step that failed, under the same ids', async (t)
   assert.deepEqual([retries.length, new Set([first, ...retries]).size], [3, 2]);
 });
 
+test('a read-back that disagrees is read again when the workflow goes on', async () => {
+  const stored = new Map();
+  const records = {
+    get: async (_, id) => stored.get(id),
+    put: async (_, id, value) => stored.set(id, structuredClone(value)),
+  };
+  const call = { context: { operationId: 'op' }, records, checked: (work) => work() };
+  const revisions = [1, 2];
+  const readBack = async () => ({ revision: revisions.shift() });
+  const run = () =>
+    fixedWorkflow('readback', {}, call, (steps) =>
+      steps.run('readback', readBack, ({ revision }) => {
+        if (revision !== 2) throw Object.assign(new Error('回读不一致'), { code: 'SAVE_READBACK_FAILED' });
+      }),
+    );
+
+  await assert.rejects(run(), { code: 'SAVE_READBACK_FAILED' });
+  assert.deepEqual(await run(), { revision: 2, goalCompleted: true });
+  assert.deepEqual(revisions, []);
+});
+
 test('students who share a name are told apart by the learner', async () => {
   const { teacher } = await classOfOne();
   await toolbox({ teacher: teacher.user });
