@@ -125,7 +125,10 @@ export const administrationTools = () => [
       '修改显示名、打开本人密码/邮箱验证、注销确认等原账号操作。需要本人验证时准确返回待完成状态。',
     inputSchema: object(
       {
-        action: enumeration('display_name', 'change_password', 'change_email', 'delete_self', 'sign_out'),
+        action: enumeration(
+          ...['display_name', 'change_password', 'change_email', 'delete_self', 'sign_out'],
+          ...['profile', 'role', 'assignment', 'local_ai', 'ai_config'],
+        ),
         value: text(),
       },
       ['action'],
