@@ -79,10 +79,8 @@ export function create({
     const stored = await readPersonal(caller, input.articleId);
     requireUnchanged(stored, requireRevision(input.expectedRevision));
     const author = input.author === undefined ? stored.author : input.author;
-    return {
-      stored,
-      ...prepareForTool({ ...input, author, sourceName: input.sourceName ?? stored.sourceName }),
-    };
+    const prepared = prepareForTool({ ...input, author, sourceName: input.sourceName ?? stored.sourceName });
+    return { stored, ...prepared, article: withChapterTranslationsKept(stored, prepared.article) };
   }
 
   /**
@@ -178,6 +176,38 @@ function toolInput(given) {
   if (typeof sourceName !== 'string' || !/\.txt$/i.test(sourceName))
     throw invalid('外部文章导入仅接受 TXT 文字');
   return { ...input, sourceName };
+}
+
+/**
+ * A partly translated article has an empty whole translation, and its chapters hold what has been translated.
+ * A tool that writes back the texts it read keeps those, for every chapter whose text it left as it was.
+ * @template {ParsedImport} T
+ * @param {ArticleRecord} stored
+ * @param {T} article as prepared from the tool's texts
+ * @returns {T}
+ */
+function withChapterTranslationsKept(stored, article) {
+  const { chapters } = article;
+  if (article.translation !== stored.translation || chapters.length !== stored.chapters.length)
+    return article;
+  const kept = chapters.map((chapter, index) => {
+    const before = stored.chapters[index];
+    const isSame = chapter.title === before.title && chapter.content === before.content;
+    return isSame && !chapter.translation && before.translation
+      ? { ...chapter, ...translationOf(before) }
+      : chapter;
+  });
+  return { ...article, chapters: kept };
+}
+
+/** @param {ArticleSection} section */
+function translationOf(section) {
+  const { translation, sourceLanguage, translatedFromLanguage, sentencePairs, paragraphPairs } = section;
+  const { sentenceTranslations, translationProvider, translationModel } = section;
+  return {
+    ...{ translation, sourceLanguage, translatedFromLanguage, sentencePairs, paragraphPairs },
+    ...{ sentenceTranslations, translationProvider, translationModel },
+  };
 }
 
 /** @param {Input} input */
