@@ -127,6 +127,24 @@ test('an administrator changes roles, links and the budget, but not their own ro
   assert.equal(configs.find(({ scope }) => scope === 'total').monthly_limit, 2_000_000);
 });
 
+test('an administrator reads and sets the export policy, which every learner then reads', async () => {
+  const [admin, learner] = [await toolbox({ role: 'admin' }), await toolbox()];
+  assert.equal((await admin.run('admin_configuration', { action: 'export_policy' })).allow_all_books, true);
+  const only = { action: 'save_export_policy', allowAllBooks: false };
+  const saved = await admin.run('admin_configuration', {
+    ...only,
+    allowedBookKeys: ['word:gaokao', 'word:cet4'],
+  });
+  assert.deepEqual([saved.verified, saved.summary], [true, '已只允许导出2本词书']);
+  assert.deepEqual(await learner.device.cloud.getDictationExportPolicy(), saved.policy);
+  assert.deepEqual(saved.policy.allowed_book_keys, ['word:cet4', 'word:gaokao']);
+  assert.equal(
+    await admin.failureOf('admin_configuration', { ...only, allowedBookKeys: [] }),
+    'INVALID_REQUEST',
+  );
+  assert.equal(await learner.failureOf('admin_configuration', { action: 'export_policy' }), 'ROLE_DENIED');
+});
+
 test('weak words are the same for a student, their teacher and a user without one', async () => {
   const [{ teacher, student }, user] = [await classOfOne(), await toolbox()];
   for (const box of [student, user]) await makeWeak(box, ['apple']);

@@ -183,6 +183,7 @@ function offer({ dictation }, { book, ...selection }, { direction = 'en_to_zh' }
     coaching: isList || student !== null,
     printType: direction,
     studentName: student?.name,
+    officialBookKey: book?.officialBookKey,
   });
   return { scope: 'all', rangeStart: 1, rangeEnd: items.length };
 }
