@@ -90,6 +90,8 @@ test('AI translation through the gateway', async (t) => {
         getIdentity: () => ({ userId: ownerId, generation: 1 }),
         isCurrent: () => true,
       });
+      // As earlier versions stored it: a whole translation of the one chapter that had one.
+      await library.save(ownerId, { ...half, translation: '## B\n译：Two.' });
       const read = await service.get({ articleId: half.id });
       const { articleId, revision: expectedRevision, content, translation } = read;
       const written = { articleId, expectedRevision, title: 'Two chapters', content, translation };

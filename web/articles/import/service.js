@@ -10,6 +10,7 @@ import {
 } from '../store/operations.js';
 import { invalid, isPersonal, LONGEST } from '../store/record.js';
 import { isFilled } from '../text.js';
+import { isEveryChapterTranslated } from '../translation/join.js';
 import { fits, prepare, requireArguments } from './prepare.js';
 
 export { prepare };
@@ -115,8 +116,13 @@ export function create({
     /** @param {{ articleId?: unknown }} [input] */
     async get({ articleId } = {}) {
       const article = await readPersonal(identify(), articleId);
-      const { author, content, translation } = article;
-      return { ...summaryOf(article), ...(author ? { author } : {}), content, translation };
+      const { author, content } = article;
+      return {
+        ...summaryOf(article),
+        ...(author ? { author } : {}),
+        content,
+        translation: toolTranslation(article),
+      };
     },
 
     /** @type {(input: unknown) => Promise<ArticleOperationResult>} */
@@ -188,7 +194,7 @@ function toolInput(given) {
  */
 function withChapterTranslationsKept(stored, article) {
   const { chapters } = article;
-  if (article.translation !== stored.translation || chapters.length !== stored.chapters.length)
+  if (article.translation !== toolTranslation(stored) || chapters.length !== stored.chapters.length)
     return article;
   const kept = chapters.map((chapter, index) => {
     const before = stored.chapters[index];
@@ -198,6 +204,15 @@ function withChapterTranslationsKept(stored, article) {
       : chapter;
   });
   return { ...article, chapters: kept };
+}
+
+/**
+ * The whole translation as tools read and write it. Earlier versions kept one while only some chapters had
+ * theirs, which would not split into the chapters of the content, so that one reads as none.
+ * @param {ArticleRecord} article
+ */
+function toolTranslation(article) {
+  return article.chapters.length && !isEveryChapterTranslated(article.chapters) ? '' : article.translation;
 }
 
 /** @param {ArticleSection} section */
@@ -223,8 +238,9 @@ function requireArticleId(articleId) {
 }
 
 /** @param {ArticleRecord} article */
-function summaryOf({ id, title, revision, content, translation, sourceName, createdAt, updatedAt }) {
-  const lengths = { originalChars: content.length, translatedChars: translation.length };
+function summaryOf(article) {
+  const { id, title, revision, content, sourceName, createdAt, updatedAt } = article;
+  const lengths = { originalChars: content.length, translatedChars: toolTranslation(article).length };
   return { articleId: id, title, revision, ...lengths, sourceName, createdAt, updatedAt };
 }
 
