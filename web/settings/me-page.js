@@ -36,7 +36,7 @@ const COLUMNS = /** @type {const} */ ([
         'about-app',
       ],
     },
-    { title: '管理员', entries: ['admin-ai-config'] },
+    { title: '管理员', entries: ['admin-ai-config', 'dictation-export-policy'] },
   ],
 ]);
 

@@ -14,6 +14,7 @@ void register_papers(Registry& registry);
 void register_assignments(Registry& registry);
 void register_assessments(Registry& registry);
 void register_answer_page(Registry& registry);
+void register_export_policy(Registry& registry);
 
 /// The row of the paper `p_paper_id`, or a 404 unless it is the caller's.
 [[nodiscard]] Json own_paper(Call& call, const Fields& arguments);

@@ -274,5 +274,38 @@ TEST_F(Dictation, Access) {
       });
 }
 
+TEST_F(Dictation, TheExportPolicyIsTheAdministratorsAndEveryExportPageReadsIt) {
+  const Json policy = {{"p_allow_all_books", false}, {"p_allowed_book_keys", {"word:cet4", "phrase:daily"}}};
+  ASSERT_EQ(rpc(admin, "admin_save_dictation_export_policy", policy).status, 200);
+  expect_access(*this, {
+                           {"POST", kRpc + "get_dictation_export_policy", {}, kSignedIn, "phrase:daily"},
+                           {"POST", kRpc + "admin_get_dictation_export_policy", {}, {admin}, "phrase:daily"},
+                           {"POST",
+                            kRpc + "admin_save_dictation_export_policy",
+                            {{"p_allow_all_books", true}, {"p_allowed_book_keys", Json::array()}},
+                            {admin}},
+                       });
+}
+
+TEST_F(Dictation, AnExportPolicyIsStoredAsOneChoiceOrRefusedWhole) {
+  const auto read = [&] { return rpc(owner, "get_dictation_export_policy").json; };
+  EXPECT_EQ(read()["allow_all_books"], true);
+
+  const auto save = [&](bool allow_all, const Json& keys) {
+    return rpc(admin, "admin_save_dictation_export_policy",
+               {{"p_allow_all_books", allow_all}, {"p_allowed_book_keys", keys}});
+  };
+  const auto saved = save(false, {"word:gaokao", "word:cet4", "word:gaokao"});
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(saved.json["allowed_book_keys"], Json({"word:cet4", "word:gaokao"}));
+
+  for (const auto& [allow_all, keys] : std::vector<std::pair<bool, Json>>{
+           {false, Json::array()}, {true, {"cet4"}}, {true, {"word:cet4;DROP"}}, {true, "word:cet4"}}) {
+    EXPECT_EQ(save(allow_all, keys).status, 400) << keys;
+  }
+  EXPECT_EQ(read()["allowed_book_keys"], Json({"word:cet4", "word:gaokao"}));
+  EXPECT_EQ(read()["allow_all_books"], false);
+}
+
 }  // namespace
 }  // namespace lumaquill::services

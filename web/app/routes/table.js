@@ -70,6 +70,7 @@ const RULES = {
   'ai-assistant': { parent: 'home' },
   'local-ai-config': { parent: 'me', role: canConfigureLocalAi },
   'admin-ai-config': { parent: 'me', role: isAdmin },
+  'dictation-export-policy': { parent: 'me', role: isAdmin },
 
   'account-profile': { parent: 'me' },
   'display-settings': { parent: 'me', guest: true },
