@@ -46,7 +46,10 @@ test('each kind of backend call ends in its own failure when the services do not
   await whilePaused(async () => {
     for (const [what, call, failure] of calls) await assert.rejects(call(), failure, what);
   });
-  assert.equal((await cloud.signIn(user.email, user.password)).user.id, user.id);
+  // Checking a password takes longer than the short limit on a busy machine, so the client that shows
+  // the services are back waits as long as a real one does.
+  const { cloud: patient } = createDevice(services, user);
+  assert.equal((await patient.signIn(user.email, user.password)).user.id, user.id);
 });
 
 test("a caller's own cancellation of a hung call is an abort, not the server's silence", async () => {
