@@ -38,8 +38,8 @@ test('with the services paused, a word shows its note and on-device tabs at once
   const onDevice = await app.page.evaluate(shownTabs);
 
   // The services stop answering but keep every connection open, as a machine that hangs does.
-  process.kill(services.pid, 'SIGSTOP');
-  onCleanup(t, () => process.kill(services.pid, 'SIGCONT'));
+  await services.pause();
+  onCleanup(t, () => services.resume());
 
   await openWord(app, 3);
   await app.page.waitForFunction(showsTabs, {}, onDevice);
@@ -51,7 +51,7 @@ test('with the services paused, a word shows its note and on-device tabs at once
   await app.waitForText('正在读取…', '.item-study-panel');
 
   await app.waitForText('读取失败，请重试', '.item-study-panel');
-  process.kill(services.pid, 'SIGCONT');
+  services.resume();
   await app.click('[data-action="retry-word-details"]');
   await app.page.waitForFunction(() =>
     LumaquillApp.wordDetails.detailFor(LumaquillApp.study.currentItem().contentId),

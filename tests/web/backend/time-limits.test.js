@@ -20,11 +20,11 @@ after(() => services.stop());
 
 /** Runs `steps` while the services are stopped, as a machine that hangs is. */
 async function whilePaused(steps) {
-  process.kill(services.pid, 'SIGSTOP');
+  await services.pause();
   try {
     return await steps();
   } finally {
-    process.kill(services.pid, 'SIGCONT');
+    services.resume();
   }
 }
 
