@@ -76,6 +76,30 @@ test('a refused sign-in can be tried again, and one whose sheet was closed leave
   assert.equal(await sessionUserId(app), '');
 });
 
+test("a stranger's wrong passwords do not shut the owner out of a device that signed in before", async (t) => {
+  const app = await launchApp(t);
+  const user = await signUp(app.services);
+  await signInAs(app, user);
+  await signOut(app);
+
+  const { services } = app;
+  const guess = (email) =>
+    services.fetch(`${services.url}/auth/v1/token?grant_type=password`, {
+      method: 'POST',
+      headers: { apikey: services.publishableKey, 'content-type': 'application/json' },
+      body: JSON.stringify({ email, password: 'a guess' }),
+    });
+  const statuses = [];
+  for (let attempt = 0; attempt < 10; attempt++) statuses.push((await guess(user.email)).status);
+  for (let attempt = 0; attempt < 190; attempt++)
+    statuses.push((await guess(`made-up-${attempt}@example.com`)).status);
+  assert.deepEqual(new Set(statuses), new Set([400]));
+  assert.equal((await guess(user.email)).status, 429);
+
+  await signInAs(app, user);
+  assert.equal(await sessionUserId(app), user.id);
+});
+
 test('nickname, e-mail address, password and photo are changed for good', async (t) => {
   const app = await launchSettled(t);
   await openFromMe(app, app.user.displayName, '昵称');

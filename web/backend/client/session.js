@@ -12,6 +12,12 @@ import { tokenPayload } from './token.js';
 
 const SESSION_KEY = 'lumaquill_supabase_session_v1';
 const REFRESH_AHEAD_MS = MINUTE_MS;
+/**
+ * A sign-in sends and gets the cookie by which the services know this device, so that a stranger's wrong
+ * passwords for the account do not shut it out. Script never sees the cookie.
+ * @type {RequestCredentials}
+ */
+const DEVICE_KEY = 'include';
 
 /**
  * The signed-in session. Whatever is remembered about a session is kept with its identity, so a new
@@ -89,7 +95,7 @@ export class Session extends Connection {
    */
   async signIn(email, password) {
     const identity = this.beginAuthAttempt();
-    const answer = await this.#postWithoutToken('token?grant_type=password', { email, password });
+    const answer = await this.#postWithoutToken('token?grant_type=password', { email, password }, DEVICE_KEY);
     return this.#install(answer, identity);
   }
 
@@ -103,7 +109,7 @@ export class Session extends Connection {
   async signUp(email, password, displayName) {
     const identity = this.beginAuthAttempt();
     const data = { display_name: displayName || '' };
-    const answer = await this.#postWithoutToken('signup', { email, password, data });
+    const answer = await this.#postWithoutToken('signup', { email, password, data }, DEVICE_KEY);
     this.assertSessionIdentity(identity);
     return answer?.access_token ? this.#install(answer, identity) : answer;
   }
@@ -204,8 +210,15 @@ export class Session extends Connection {
   /**
    * @param {string} path
    * @param {object} body
+   * @param {RequestCredentials} [credentials]
    */
-  #postWithoutToken(path, body) {
-    return this.request(`/auth/v1/${path}`, { method: 'POST', auth: false, body: JSON.stringify(body) });
+  #postWithoutToken(path, body, credentials) {
+    const init = {
+      method: 'POST',
+      auth: false,
+      body: JSON.stringify(body),
+      ...(credentials && { credentials }),
+    };
+    return this.request(`/auth/v1/${path}`, init);
   }
 }
