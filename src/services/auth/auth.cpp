@@ -2,6 +2,7 @@
 
 #include "services/auth/email_change.hpp"
 #include "services/auth/known_devices.hpp"
+#include "services/auth/mail_relay.hpp"
 #include "services/auth/passwords.hpp"
 #include "services/auth/sessions.hpp"
 #include "services/auth/users.hpp"
@@ -125,7 +126,9 @@ Response read_user(Call& call, const Fields&) {
   return json_response(describe_user(call, call.caller.id));
 }
 
-Response update_user(Call& call, const Fields&) {
+/// A confirmation goes out through the relay only once the change is committed, and the request does not wait
+/// for it.
+Response update_user(Call& call, MailCarrier& carrier) {
   const auto json = json_body(call.request);
   const Fields body(json);
   const auto email = body.has("email") ? checked_email(body.text("email", kEmailCharacters)) : "";
@@ -134,9 +137,14 @@ Response update_user(Call& call, const Fields&) {
   Transaction transaction(call.db, Transaction::Kind::write);
   call.caller = authenticate(call, bearer_token(call.request));
   if (!hash.empty()) change_password(call, hash);
-  if (!email.empty()) request_email_change(call, email);
+  std::optional<Mail> confirmation;
+  if (!email.empty()) confirmation = request_email_change(call, email);
   const auto user = describe_user(call, call.caller.id);
   transaction.commit();
+  if (confirmation) {
+    const auto name = outbox_file(call.environment, call.caller.id).filename().string();
+    carrier.post(call.environment, "outbox/" + name, confirmation->recipient, confirmation->message);
+  }
   return json_response(user);
 }
 
@@ -168,7 +176,9 @@ void register_auth(Registry& registry) {
   add({"POST", "/auth/v1/signup", Access::none, throttled(sign_up), Audience::anyone});
   add({"POST", "/auth/v1/token", Access::none, throttled(grant_token), Audience::anyone});
   add({"GET", "/auth/v1/user", Access::read, read_user});
-  add({"PUT", "/auth/v1/user", Access::none, update_user});
+  const auto carrier = std::make_shared<MailCarrier>();
+  add({"PUT", "/auth/v1/user", Access::none,
+       [carrier](Call& call, const Fields&) { return update_user(call, *carrier); }});
   add({"POST", "/auth/v1/logout", Access::write, sign_out});
   registry.routes.push_back(
       {"GET", kEmailConfirmationPath, Access::write, confirm_email_change, Audience::anyone});

@@ -3,6 +3,7 @@ import { randomBytes } from 'node:crypto';
 import { readFile, writeFile } from 'node:fs/promises';
 import { test } from 'node:test';
 import sharp from 'sharp';
+import { startSmtpSink } from '../../services/smtp-sink.js';
 import { launchApp, signUp } from '../support/index.js';
 import { showFigures } from './home-figures.js';
 import {
@@ -145,6 +146,33 @@ test('nickname, e-mail address, password and photo are changed for good', async 
   const { format, size } = await sharp(await photo.arrayBuffer()).metadata();
   assert.equal(format, 'jpeg');
   assert.ok(size < MIB);
+});
+
+test('a new address is confirmed by the link in the mail that the relay sent', async (t) => {
+  const app = await launchSettled(t);
+  const relay = { user: 'relay-user', password: 'relay password 7Qz', sender: 'noreply@lumaquill.test' };
+  const sink = await startSmtpSink(relay);
+  t.after(() => sink.stop());
+  await app.services.setMailRelay({ ...relay, url: sink.url });
+
+  await openFromMe(app, app.user.displayName);
+  await app.click('[data-action="edit-email"]');
+  await app.type('[name="email"]', 'Moved@Example.com');
+  await app.clickText('发送验证邮件');
+  await app.waitForToast('验证邮件已发送，请到新邮箱完成验证');
+  await app.waitForText('待验证 moved@example.com');
+
+  const mail = await sink.next();
+  assert.deepEqual(mail.to, ['<moved@example.com>']);
+  const link = mail.data.match(/https:\/\/\S+\/auth\/v1\/verify\?token=\w+/)?.[0] ?? '';
+  // The link is opened in a browser, which reaches the services at the address that it names.
+  const opened = await app.services.fetch(link.replace(/^https:\/\/[^/]+/, app.services.url));
+  assert.match(await opened.text(), /邮箱已更换/);
+
+  await signOut(app);
+  await signInAs(app, { email: 'moved@example.com', password: app.user.password });
+  await openFromMe(app, app.user.displayName);
+  await app.waitForText('moved@example.com', '[data-action="edit-email"]');
 });
 
 test('a second account sees nothing of the first, whose unsent changes wait for it', async (t) => {
