@@ -81,11 +81,12 @@ Response sign_in(Call& call, const Fields& body, Throttles& throttles) {
   const auto account = call.db.row("SELECT id, password_hash FROM accounts WHERE email = ?1", {email});
   const auto id = account.is_null() ? "" : account["id"].get<std::string>();
   const auto device = device_key_hash(call.request);
-  // Accounts that do not exist are counted like the others, so that the answers do not tell which do.
+  // Accounts that do not exist are counted like the others, so that the answers do not tell which do. The
+  // address comes first, so that an address past its bound adds no more accounts to remember.
   auto attempt = is_known_device(call, id, device)
                      ? CountedAttempt({{&throttles.failures_per_known_device, device + " " + id}}, call.now)
-                     : CountedAttempt({{&throttles.failures_per_account, email},
-                                       {&throttles.failures_per_address, call.request.peer_address}},
+                     : CountedAttempt({{&throttles.failures_per_address, call.request.peer_address},
+                                       {&throttles.failures_per_account, email}},
                                       call.now);
   const auto hash = account.is_null() ? Json() : account["password_hash"];
   if (!password_matches(hash, password)) throw invalid_credentials();
