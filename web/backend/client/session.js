@@ -12,12 +12,6 @@ import { tokenPayload } from './token.js';
 
 const SESSION_KEY = 'lumaquill_supabase_session_v1';
 const REFRESH_AHEAD_MS = MINUTE_MS;
-/**
- * A sign-in sends and gets the cookie by which the services know this device, so that a stranger's wrong
- * passwords for the account do not shut it out. Script never sees the cookie.
- * @type {RequestCredentials}
- */
-const DEVICE_KEY = 'include';
 
 /**
  * The signed-in session. Whatever is remembered about a session is kept with its identity, so a new
@@ -37,6 +31,12 @@ export class Session extends Connection {
    */
   constructor(config, platform) {
     super(config, platform);
+    /**
+     * A sign-in sends and gets the cookie by which the backend knows this device, so that a stranger's wrong
+     * passwords for the account do not shut it out. Script never sees the cookie.
+     * @type {RequestCredentials | undefined}
+     */
+    this.signInCredentials = config.deviceCookie ? 'include' : undefined;
     const stored = readJson(this.platform.storage, SESSION_KEY);
     this.session = isRecord(stored) ? stored : null;
   }
@@ -95,7 +95,11 @@ export class Session extends Connection {
    */
   async signIn(email, password) {
     const identity = this.beginAuthAttempt();
-    const answer = await this.#postWithoutToken('token?grant_type=password', { email, password }, DEVICE_KEY);
+    const answer = await this.#postWithoutToken(
+      'token?grant_type=password',
+      { email, password },
+      this.signInCredentials,
+    );
     return this.#install(answer, identity);
   }
 
@@ -109,7 +113,7 @@ export class Session extends Connection {
   async signUp(email, password, displayName) {
     const identity = this.beginAuthAttempt();
     const data = { display_name: displayName || '' };
-    const answer = await this.#postWithoutToken('signup', { email, password, data }, DEVICE_KEY);
+    const answer = await this.#postWithoutToken('signup', { email, password, data }, this.signInCredentials);
     this.assertSessionIdentity(identity);
     return answer?.access_token ? this.#install(answer, identity) : answer;
   }
