@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string_view>
 #include <vector>
-#include "services/accounts/accounts.hpp"
 
+#include "services/accounts/accounts.hpp"
 #include "services/auth/users.hpp"
 #include "support/text.hpp"
 

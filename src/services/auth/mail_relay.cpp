@@ -11,6 +11,7 @@
 
 #include "services/auth/users.hpp"
 #include "services/core/failures.hpp"
+#include "services/core/files.hpp"
 #include "services/core/sealed.hpp"
 #include "support/crypto.hpp"
 #include "support/http_client.hpp"
@@ -176,6 +177,8 @@ void MailCarrier::deliver() {
 }
 
 void MailCarrier::try_to_send(Letter letter) try {
+  // A confirmed change has taken its message out of the outbox, and a newer one has replaced it.
+  if (read_whole_file(environment_->data_directory / letter.name) != letter.message) return;
   const auto relay = load_mail_relay(*environment_, *environment_->databases.lease());
   if (!relay) return;
   const auto sent =

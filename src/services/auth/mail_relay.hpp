@@ -46,8 +46,8 @@ class MailCarrier {
   MailCarrier& operator=(const MailCarrier&) = delete;
   ~MailCarrier();
 
-  /// `name` says in the log which message failed; a message of the same name that waits is dropped. Nothing
-  /// is sent while no relay is set.
+  /// `name` is the message's file under the data directory. A message is sent only while that file still
+  /// holds it, and one of the same name that waits is dropped. Nothing is sent while no relay is set.
   void post(const Environment& environment, std::string name, std::string recipient, std::string message);
 
  private:

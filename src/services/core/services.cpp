@@ -27,8 +27,8 @@ bool is_empty_file(const std::filesystem::path& file) {
 }
 
 /// The secret is written once the first start has made the database, so a missing or empty database beside
-/// it has been lost, not never made. Starting afresh would let everybody sign up again as nobody.
-/// A database whose first writes are still only in its log is not empty.
+/// it has been lost, not never made. Starting afresh would drop every account, and anybody could then sign
+/// up with their addresses. A database whose first writes are still only in its log is not empty.
 std::filesystem::path existing_database_file(const std::filesystem::path& data_directory) {
   auto file = database_file(data_directory);
   auto log = file;
