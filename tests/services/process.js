@@ -162,6 +162,20 @@ class ServicesProcess {
     await promisify(execFile)(SERVICES_PROGRAM, ['set-role', email, role], { env: this.env });
   }
 
+  /**
+   * Has the confirmations of a new address sent through an SMTP relay. The password goes in on the standard
+   * input, as an operator types it.
+   * @param {{url: string, user: string, sender: string, password: string}} relay
+   * @returns {Promise<{stdout: string, stderr: string}>}
+   */
+  async setMailRelay({ url, user, sender, password }) {
+    const running = promisify(execFile)(SERVICES_PROGRAM, ['set-mail-relay', url, user, sender], {
+      env: this.env,
+    });
+    running.child.stdin?.end(`${password}\n`);
+    return running;
+  }
+
   async #link(teacher, student) {
     const rpc = (user, name, body) => this.call(`/rest/v1/rpc/${name}`, { user, body });
     await rpc(teacher, 'invite_student', { p_email: student.email });

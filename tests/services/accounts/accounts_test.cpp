@@ -51,7 +51,7 @@ class Accounts : public ServicesTest {
 TEST_F(Accounts, ProfileChangesAreChecked) {
   std::string thirty;
   for (int index = 0; index < 30; ++index) thirty += "🪶";
-  const std::string avatars = "https://localhost/storage/v1/object/public/avatars/";
+  const std::string avatars = "https://services.test/storage/v1/object/public/avatars/";
   const std::vector<std::pair<Json, int>> cases = {
       {{{"display_name", " " + thirty + " "}}, 204},
       {{{"display_name", thirty + "x"}}, 400},
@@ -63,6 +63,29 @@ TEST_F(Accounts, ProfileChangesAreChecked) {
   };
   for (const auto& [changes, status] : cases)
     EXPECT_EQ(patch_profile(admin, owner, changes), status) << changes;
+}
+
+TEST_F(Accounts, APhotoIsOnlyTheAccountsOwnUploadHere) {
+  services().listening_on(4443);
+  const std::string path = "/storage/v1/object/public/avatars/{owner}/avatar.jpg";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"https://services.test" + path, 204},
+      {"https://SERVICES.test" + path + "?v=1767000000000", 204},
+      {"https://127.0.0.1:4443" + path, 204},
+      {"https://localhost:4443" + path + "?v=1", 204},
+      // A server that tells a student when, and from where, a teacher looks.
+      {"https://tracker.example" + path, 400},
+      {"https://services.test.tracker.example" + path, 400},
+      {"https://services.test@tracker.example" + path, 400},
+      {"https://services.test:8443" + path, 400},
+      {"https://localhost:9999" + path, 400},
+      {"http://services.test" + path, 400},
+      {"https://services.test" + path + "?v=1&from=profile", 400},
+      {"https://services.test" + path + "#x", 400},
+      {"https://services.test" + path + "/../../../other", 400},
+  };
+  for (const auto& [url, status] : cases)
+    EXPECT_EQ(patch_profile(owner, owner, {{"avatar_url", url}}), status) << url;
 }
 
 TEST_F(Accounts, TheFirstConsentToAVersionIsKept) {

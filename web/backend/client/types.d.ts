@@ -37,6 +37,11 @@ export interface Deployment {
   publishableKey?: string;
   anonKey?: string;
   aiGatewayUrl?: string;
+  /**
+   * The backend knows the devices that signed in by a cookie, which sign-ins then carry. A backend that does
+   * not would refuse a sign-in that carries cookies.
+   */
+  deviceCookie?: boolean;
 }
 
 export interface Platform {
