@@ -27,7 +27,7 @@ function served(name) {
 
 /** @param {string} file */
 function readFamilies(file) {
-  return readRoots(file, 'content/relations/affixes.tsv');
+  return readRoots([file], 'content/relations/affixes.tsv');
 }
 
 test('a faulty source is refused at its line', () => {

@@ -49,15 +49,16 @@ function readMember(line, rootSpellings, meaningOf) {
 }
 
 /**
- * @param {string} familiesFile
+ * @param {string[]} familiesFiles
  * @param {string} affixesFile
  * @returns {Map<string, Roots>} by word
  */
-export function readRoots(familiesFile, affixesFile) {
+export function readRoots(familiesFiles, affixesFile) {
   const affixes = readAffixes(affixesFile);
   /** @type {Map<string, Roots>} */
   const byWord = new Map();
-  for (const { heading, blocks } of readOutline(familiesFile).sections) {
+  const sections = familiesFiles.flatMap((file) => readOutline(file).sections);
+  for (const { heading, blocks } of sections) {
     const [spellings, rootMeaning, origin] = cellsOf(heading, 3);
     const rootSpellings = spellings.split(' ');
     /** @param {string} name */

@@ -10,13 +10,17 @@ import { readSynonyms } from '../relations/synonyms.js';
 const FOLDER = 'content/relations';
 
 /**
- * The groups of every `synonyms*.txt`, so that several writers can each keep a file.
- * @returns {Map<string, import('../relations/synonyms.js').SynonymGroup[]>}
+ * The files of one kind, such as every `synonyms*.txt`, so that several writers can each keep a file.
+ * @param {string} kind
  */
+const filesOf = (kind) =>
+  listFiles(FOLDER, '.txt').filter((name) => new RegExp(`/${kind}[^/]*\\.txt$`).test(name));
+
+/** @returns {Map<string, import('../relations/synonyms.js').SynonymGroup[]>} */
 function readAllSynonyms() {
   /** @type {Map<string, import('../relations/synonyms.js').SynonymGroup[]>} */
   const all = new Map();
-  for (const file of listFiles(FOLDER, '.txt').filter((name) => /\/synonyms[^/]*\.txt$/.test(name))) {
+  for (const file of filesOf('synonyms')) {
     for (const [word, groups] of readSynonyms(file)) all.set(word, [...(all.get(word) ?? []), ...groups]);
   }
   return all;
@@ -27,7 +31,7 @@ export default {
   inputs: [FOLDER],
   needs: ['words'],
   run(context) {
-    const roots = readRoots(`${FOLDER}/roots.txt`, `${FOLDER}/affixes.tsv`);
+    const roots = readRoots(filesOf('roots'), `${FOLDER}/affixes.tsv`);
     const synonyms = readAllSynonyms();
     const confusions = readConfusions(FOLDER);
     const words = unique([...roots.keys(), ...synonyms.keys(), ...confusions.keys()]);
