@@ -41,16 +41,16 @@ test('every guest book is whole, and equals the services’ book', () => {
   assert.ok(column(lexicon, 'SELECT count(*) FROM phrases')[0] >= 1200);
 });
 
-test('every word of the school and exam books, and every core phrase, has an example', () => {
+test('every word of every word book, and every core phrase, has an example', () => {
   const covered = new Set(builtJson('work/examples.json').flatMap((example) => example.keys));
-  const { phraseBooks } = builtJson('pwa/guest-library/index.json');
+  const { books, phraseBooks } = builtJson('pwa/guest-library/index.json');
   const phraseKeys = (code) =>
     builtJson(`pwa/guest-library/phrase-${code}.json`).rows.map((row) => row.phrase_key);
   const required = [
-    ...['zhongkao', 'gaokao', 'cet4', 'cet6', 'postgrad', 'ielts'].map((code) => [code, bookWords(code)]),
+    ...books.map((book) => [book.code, bookWords(book.code)]),
     ...phraseBooks.filter((book) => book.level === 'core').map((book) => [book.code, phraseKeys(book.code)]),
   ];
-  assert.equal(required.length, 12);
+  assert.equal(required.length, 16);
   const uncovered = required.map(([code, keys]) => [code, keys.filter((key) => !covered.has(key))]);
   assert.deepEqual(
     uncovered.filter(([, keys]) => keys.length > 0),

@@ -4,11 +4,6 @@ import { listFiles } from '../readers.js';
 
 const EXAMPLES_FOLDER = 'content/examples';
 const REPORT_FILE = 'reports/example-coverage.txt';
-/**
- * The teaching guide needs a sentence for every word it teaches. TOEFL and GRE, and the extended phrase books, are
- * taught without one where none is written yet.
- */
-const BOOKS_EXAMPLES_MAY_MISS = new Set(['toefl', 'gre']);
 
 /** @type {import('../runner.js').Step} */
 export default {
@@ -22,8 +17,10 @@ export default {
 
     const covered = new Set(examples.flatMap((example) => example.keys));
     const phraseTexts = new Map(phrases.map((phrase) => [phrase.key, phrase.display]));
+    // The teaching guide needs a sentence for every word it teaches; the extended phrase books are taught without
+    // one where none is written yet.
     const books = [
-      ...wordBooks.map((book) => ({ ...book, needsAll: !BOOKS_EXAMPLES_MAY_MISS.has(book.code) })),
+      ...wordBooks.map((book) => ({ ...book, needsAll: true })),
       ...phraseBooks.map((book) => ({ ...book, needsAll: book.level === 'core' })),
     ];
     let lacking = 0;
