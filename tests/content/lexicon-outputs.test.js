@@ -121,3 +121,24 @@ test('the search pack matches its manifest and finds words, forms, misspellings 
     WHERE term_norm = ?1 OR term_norm LIKE ?2 ESCAPE '\'`;
   assert.doesNotMatch(column(pack, byPrefix, ['ab', 'ab%']).join(), /SCAN/);
 });
+
+test('every word-formation example shows how its word is built, and the word links back to its lesson', () => {
+  const roots = new Map(
+    builtJson('pwa/Lumaquill_word_relations.json').entries.map((entry) => [entry.word, entry.roots]),
+  );
+  const isShown = (analysis) =>
+    Boolean(analysis?.meaning) && analysis.parts.length > 0 && analysis.parts.every((part) => part.meaning);
+  const lessons = builtJson('pwa/Lumaquill_knowledge_class.json').modules.flatMap((module) =>
+    module.groups.flatMap((group) => group.lessons),
+  );
+  const bare = lessons.flatMap((lesson) =>
+    lesson.examples
+      .filter((example) => !example.explanation && !isShown(roots.get(example.to.toLowerCase())))
+      .map((example) => `${lesson.id}: ${example.to}`),
+  );
+  assert.deepEqual(bare, []);
+  assert.deepEqual(
+    roots.get('misunderstand')?.lessonRefs.map((ref) => ref.itemId),
+    ['prefix_mis'],
+  );
+});

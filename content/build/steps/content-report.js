@@ -69,7 +69,9 @@ export default {
         context.readJson(COURSE_FILE)
       ).modules.flatMap((module) => module.groups.flatMap((group) => group.lessons));
     const formationExamples = lessons.flatMap((lesson) => lesson.examples);
-    const analysed = formationExamples.filter((example) => example.explanation || withRoots.has(example.to));
+    const analysed = formationExamples.filter(
+      (example) => example.explanation || withRoots.has(example.to.toLowerCase()),
+    );
     const confusionGroups = /** @type {{ groups: { questions: unknown[] }[] }} */ (
       context.readJson(EASY_CONFUSIONS_FILE)
     ).groups;
