@@ -83,10 +83,11 @@ test('only the forms of the taught parts of speech are taught', () => {
   assert.deepEqual(column(lexicon, forms, ['eagle']), ['eagles']);
 });
 
-test('look-alikes are distractors, unless they could be right too', () => {
+test('look-alikes and the words written as mixed up are distractors, unless they could be right too', () => {
   const { targets } = builtJson('pwa/confusion_distractor_index.json');
-  const isEligible = (target, candidate) => targets[target].find(([word]) => word === candidate)?.[4] === 1;
+  const isEligible = (target, candidate) => targets[target]?.find(([word]) => word === candidate)?.[4] === 1;
   assert.ok(isEligible('adapt', 'adopt') && isEligible('adopt', 'adapt'));
+  assert.ok(isEligible('forget', 'leave') && isEligible('hour', 'our'));
   assert.ok(!isEligible('realize', 'realise'));
 });
 
