@@ -101,6 +101,11 @@ test('a faulty written alias is refused with its line', (t) => {
     ['', '#\n开心\thappy\tdrop', /reviewed\.tsv:2: no rule makes "开心" an alias of "happy"/],
     ['', '活泼的\tbrisk\t0.95\n活泼的\tBrisk\tdrop', /reviewed\.tsv:2: .* is written already/],
     ['happy\thappy', '', /colloquial\.tsv:1: the alias is not Chinese/],
+    [
+      '开心的\thappy',
+      '开心的\tcheerful\t0.98',
+      /reviewed\.tsv:1: "开心的" gives happy the weight 0.98 already/,
+    ],
   ];
   for (const [colloquial, reviewed, error] of cases) {
     const read = () =>

@@ -208,24 +208,24 @@ export function aliasRows({ words, targets, translationOf, written }) {
     if (writtenPairs.has(pair))
       throw new ContentError(file, line, `"${alias}" for "${entry}" is written already`);
     writtenPairs.add(pair);
-    if (weight === 'drop' && !derived.has(pair)) {
-      throw new ContentError(
-        file,
-        line,
-        `no rule makes "${alias}" an alias of "${entry}", so there is nothing to drop`,
-      );
+    if (weight === 'drop') {
+      if (derived.has(pair)) continue;
+      const fault = `no rule makes "${alias}" an alias of "${entry}", so there is nothing to drop`;
+      throw new ContentError(file, line, fault);
     }
-    if (weight !== 'drop') add([alias, ...target, weight, kind]);
+    // Two rows of one weight would leave it to chance which of them the learner sees first.
+    const rival = byAlias.get(alias)?.find((row) => row[3] === weight);
+    if (rival)
+      throw new ContentError(file, line, `"${alias}" gives ${rival[2]} the weight ${weight} already`);
+    add([alias, ...target, weight, kind]);
   }
   const ranked = [...derived]
     .filter(([pair]) => !writtenPairs.has(pair))
     .map(([pair, { word, weight }]) => ({ term: pair.slice(0, pair.indexOf(':')), word, weight }))
     .sort((a, b) => b.weight - a.weight || a.word.rank - b.word.rank);
   for (const { term, word, weight } of ranked) {
-    const previous = byAlias
-      .get(term)
-      ?.reduce((least, row) => Math.min(least, row[3]), BEST_WEIGHT + WEIGHT_STEP);
-    const below = roundWeight(Math.min(weight, (previous ?? BEST_WEIGHT + WEIGHT_STEP) - WEIGHT_STEP));
+    const lowest = Math.min(BEST_WEIGHT + WEIGHT_STEP, ...(byAlias.get(term) ?? []).map((row) => row[3]));
+    const below = roundWeight(Math.min(weight, lowest - WEIGHT_STEP));
     if (below >= LEAST_WEIGHT) add([term, 'word', word.key, below, 'synonym']);
   }
   return [...byAlias.values()].flatMap((rows) => [...rows].sort((a, b) => b[3] - a[3]));
