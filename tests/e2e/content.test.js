@@ -18,7 +18,7 @@ function samplePositions(length, count, seed) {
   return [...chosen].sort((a, b) => a - b);
 }
 
-for (const code of ['zhongkao', 'gaokao', 'cet4', 'cet6', 'postgrad', 'ielts']) {
+for (const code of ['zhongkao', 'gaokao', 'cet4', 'cet6', 'postgrad', 'ielts', 'toefl', 'gre']) {
   test(`words drawn at random from ${code} export as a teaching guide`, async (t) => {
     // Also shown when the page fails after the test, which no catch here would see.
     t.diagnostic(`words drawn with LUMAQUILL_GUIDE_SEED=${GUIDE_SEED}; set it to draw them again`);
