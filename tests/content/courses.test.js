@@ -88,7 +88,8 @@ test('a word part finds the lesson of its own meaning, not one that is only spel
   const cases = [
     ['in-', '向内', ['prefix_in_2']],
     ['in-', '不，无', ['prefix_in']],
-    ['im-', '向内', []],
+    ['im-', '向内', ['prefix_im_2']],
+    ['im-', '不，无', ['prefix_im']],
     ['-al', '……的', ['adjective_suffix_al']],
     ['-al', '行为，事物', ['noun_suffix_al']],
     ['-or', '状态', []],
