@@ -32,13 +32,19 @@ constexpr std::size_t kBodyLimit = 10;
 /// The real server over loopback TLS, with `answer` in place of the services.
 class Https : public ::testing::Test {
  protected:
-  void start(std::function<Response(const Request&)> answer) {
+  void start(std::function<Response(const Request&)> answer, ServerLimits limits = {},
+             std::function<Admission(const Request&)> admit = nullptr) {
+    if (!admit) admit = [](const Request&) { return Admission{.max_body_bytes = kBodyLimit}; };
     const auto identity = directory_.path() / "identity.pem";
     ensure_loopback_identity(identity);
     tls_.add_certificate_authority(asio::buffer(certificate_pem(identity)));
     tls_.set_verify_mode(asio::ssl::verify_peer);
-    server = std::make_unique<Server>(ServerOptions{
-        "127.0.0.1", 0, identity, identity, [](const Request&) { return kBodyLimit; }, std::move(answer)});
+    server = std::make_unique<Server>(ServerOptions{.address = "127.0.0.1",
+                                                    .certificate_file = identity,
+                                                    .key_file = identity,
+                                                    .admit = std::move(admit),
+                                                    .answer = std::move(answer),
+                                                    .limits = limits});
   }
 
   Tls connect() {
@@ -100,6 +106,56 @@ TEST_F(Https, BadRequestsAreAnsweredAndHarmNobody) {
     EXPECT_THAT(read_until(stream, "}"), AllOf(StartsWith(std::string("HTTP/1.1 ") + status), EndsWith("}")))
         << bytes.substr(0, 80);
   }
+}
+
+TEST_F(Https, AHeadIsAnsweredWithoutABodyAndTheConnectionGoesOn) {
+  start([](const Request& request) { return json_response({{"path", request.path}}); });
+  auto stream = send("HEAD /first HTTP/1.1\r\n\r\nGET /second HTTP/1.1\r\n\r\n");
+  const auto text = read_until(stream, "}");
+  const auto second = text.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, text.npos) << text;
+  EXPECT_THAT(text.substr(0, second), AllOf(HasSubstr("Content-Length: 17"), EndsWith("\r\n\r\n")));
+  EXPECT_THAT(text.substr(second), EndsWith(R"({"path":"/second"})"));
+}
+
+TEST_F(Https, StrangersMakeRoomForNewcomersAndNeverPushOutASignedInClient) {
+  std::latch busy_called(2);
+  std::latch released(1);
+  const auto admit = [](const Request& head) {
+    return Admission{.max_body_bytes = kBodyLimit, .signed_in = !head.header("authorization").empty()};
+  };
+  start(
+      [&](const Request& request) {
+        if (request.path == "/busy") {
+          busy_called.count_down();
+          released.wait();
+        }
+        return json_response({{"path", request.path}});
+      },
+      {.connections = 3, .strangers_per_address = 2}, admit);
+  const auto closed = [](Tls& stream) { return read_until(stream, "}").empty(); };
+
+  auto member = send("GET /member HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/member"));
+  auto first_stranger = connect();
+  auto second_stranger = connect();
+  // A third stranger from the same address pushes out the first.
+  auto third_stranger = get("/third");
+  EXPECT_THAT(read_until(third_stranger, "}"), HasSubstr("/third"));
+  EXPECT_TRUE(closed(first_stranger));
+
+  asio::write(member, asio::buffer(std::string("GET /again HTTP/1.1\r\nAuthorization: yes\r\n\r\n")));
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/again"));
+
+  // With every place taken by a request in progress or a signed-in client, a newcomer is told to come back.
+  auto busy = get("/busy");
+  auto busy_too = send("GET /busy HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  busy_called.wait();
+  auto turned_away = get("/late");
+  EXPECT_THAT(read_until(turned_away, "}"), AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1")));
+  released.count_down();
+  EXPECT_THAT(read_until(busy, "}"), HasSubstr("/busy"));
+  EXPECT_THAT(read_until(busy_too, "}"), HasSubstr("/busy"));
 }
 
 TEST_F(Https, SlowHandlersDelayNobodyAndFinishBeforeAStop) {

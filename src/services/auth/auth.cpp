@@ -90,7 +90,7 @@ Response read_user(Call& call, const Fields&) {
 }
 
 Response update_user(Call& call, const Fields&) {
-  const auto json = json_body(call.request);
+  const auto& json = json_body(call);
   const Fields body(json);
   const auto email = body.has("email") ? checked_email(body.text("email", kEmailCharacters)) : "";
   const auto hash = body.has("password") ? hash_new_password(body.text("password", kPasswordCharacters)) : "";
@@ -119,7 +119,7 @@ void register_auth(Registry& registry) {
   const auto throttles = std::make_shared<Throttles>();
   const auto throttled = [&](Json (*handle)(Call&, const Fields&, Throttles&)) {
     return [throttles, handle](Call& call, const Fields&) {
-      const auto body = json_body(call.request);
+      const auto& body = json_body(call);
       return json_response(handle(call, Fields(body), *throttles));
     };
   };

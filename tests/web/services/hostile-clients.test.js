@@ -1,0 +1,273 @@
+// Hostile clients against the real services, while a signed-in learner goes on reading and writing. The
+// strangers come from another loopback address, as they would from another machine.
+import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import https from 'node:https';
+import tls from 'node:tls';
+import { test } from 'node:test';
+
+import { startServices } from '../../services/process.js';
+
+const STRANGER_ADDRESS = '127.0.0.2';
+/** Another loopback address for each in turn, so that a crowd is not held back by the bound per address. */
+const strangerAddress = (index) => `127.0.0.${2 + (index % 5)}`;
+const MEBIBYTE = 1 << 20;
+// The services' own bound on strangers' connections from one address, with room for those on their way out.
+const STRANGERS_PER_ADDRESS = 64;
+const THREADS_LEAVING = 100;
+
+async function started(t) {
+  const services = await startServices();
+  t.after(() => services.stop());
+  return services;
+}
+
+async function statusOf({ pid }, name) {
+  const status = await readFile(`/proc/${pid}/status`, 'utf8');
+  return Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)[1]);
+}
+
+async function until(condition, what, milliseconds = 30_000) {
+  const deadline = Date.now() + milliseconds;
+  while (!(await condition())) {
+    if (Date.now() > deadline) throw new Error(`Still waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+/** The largest value of `read` while `work` runs. */
+async function peakDuring(work, read) {
+  let peak = await read();
+  let running = true;
+  const watching = (async () => {
+    while (running) {
+      peak = Math.max(peak, await read());
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  })();
+  try {
+    await work();
+  } finally {
+    running = false;
+    await watching;
+  }
+  return peak;
+}
+
+/** A TLS connection that has said nothing yet, or null when the services closed it first. */
+function connect(services, localAddress) {
+  return new Promise((resolve) => {
+    const socket = tls.connect({
+      host: '127.0.0.1',
+      port: services.port,
+      localAddress,
+      ca: services.certificate,
+      servername: 'localhost',
+    });
+    socket.once('secureConnect', () => resolve(socket));
+    socket.once('error', () => resolve(null));
+    socket.once('close', () => resolve(null));
+  });
+}
+
+/** Resolves to the status of the first answer on the socket, or 0 when none comes in time. */
+function firstStatus(socket, milliseconds = 10_000) {
+  return new Promise((resolve) => {
+    let answer = '';
+    const timer = setTimeout(() => resolve(0), milliseconds);
+    socket.on('error', () => {});
+    socket.on('data', (bytes) => {
+      answer += bytes.toString('latin1');
+      const status = /^HTTP\/1\.1 (\d+)/.exec(answer);
+      if (status) clearTimeout(timer);
+      if (status) resolve(Number(status[1]));
+    });
+    socket.once('close', () => resolve(0));
+  });
+}
+
+/** Sends the bytes, and resolves to the status that came back (0 for none) once the services close. */
+async function exchange(socket, head, body) {
+  const status = firstStatus(socket, 60_000);
+  socket.write(head);
+  socket.end(body);
+  await new Promise((resolve) => socket.once('close', resolve));
+  return status;
+}
+
+/**
+ * A learner's read and one-row write, on a connection kept from one call to the next or on a new one each
+ * time, with the time of the slowest call.
+ */
+function learner(services, user) {
+  const kept = new https.Agent({ ca: services.certificate, keepAlive: true });
+  const fresh = new https.Agent({ ca: services.certificate, keepAlive: false });
+  const headers = {
+    apikey: services.publishableKey,
+    authorization: `Bearer ${user.token}`,
+    'content-type': 'application/json',
+    prefer: 'resolution=merge-duplicates',
+  };
+  const call = (agent, method, path, body) =>
+    new Promise((resolve) => {
+      const began = performance.now();
+      https
+        .request(`${services.url}${path}`, { agent, method, headers }, (answer) =>
+          answer
+            .resume()
+            .on('end', () => resolve({ status: answer.statusCode, ms: performance.now() - began })),
+        )
+        .on('error', (error) => resolve({ status: error.code, ms: performance.now() - began }))
+        .end(body && JSON.stringify(body));
+    });
+  const row = () => ({ user_id: user.id, word_id: randomUUID(), word_key: 'harbour', mastery_stage: 'new' });
+  return {
+    async round() {
+      const calls = [];
+      for (const agent of [kept, fresh]) {
+        calls.push(await call(agent, 'GET', `/rest/v1/profiles?select=id&id=eq.${user.id}`));
+        calls.push(await call(agent, 'POST', '/rest/v1/user_word_progress', row()));
+      }
+      return calls;
+    },
+    close() {
+      kept.destroy();
+      fresh.destroy();
+    },
+  };
+}
+
+/** Keeps the learner reading and writing until `attack` has ended, and returns every call made. */
+async function servedThroughout(services, user, attack) {
+  const client = learner(services, user);
+  const calls = [];
+  let attacking = true;
+  const serving = (async () => {
+    do calls.push(...(await client.round()));
+    while (attacking);
+  })();
+  try {
+    await attack();
+  } finally {
+    attacking = false;
+    await serving;
+    client.close();
+  }
+  return calls;
+}
+
+function assertServed(calls) {
+  assert.ok(calls.length >= 4);
+  const failed = calls.filter(({ status }) => status !== 200 && status !== 201);
+  assert.deepEqual(failed, [], `${failed.length} of ${calls.length} calls failed`);
+}
+
+test('a thousand half-sent heads neither shut the learner out nor keep their connections', async (t) => {
+  const ATTACKERS = 1000;
+  const services = await started(t);
+  const user = await services.createUser();
+  const idleThreads = await statusOf(services, 'Threads');
+  const strangers = [];
+  let closed = 0;
+
+  const attack = async () => {
+    for (let opened = 0; opened < ATTACKERS; opened += 50) {
+      const wave = await Promise.all(Array.from({ length: 50 }, () => connect(services, STRANGER_ADDRESS)));
+      for (const socket of wave.filter(Boolean)) {
+        socket.on('error', () => {});
+        socket.once('close', () => closed++);
+        socket.write('GET /rest/v1/profiles HTTP/1.1\r\nHost: localhost\r\n');
+        strangers.push(socket);
+      }
+    }
+    await until(() => closed === strangers.length, 'the services to close every half-sent head');
+  };
+  let calls = [];
+  const peakThreads = await peakDuring(
+    async () => (calls = await servedThroughout(services, user, attack)),
+    () => statusOf(services, 'Threads'),
+  );
+
+  assertServed(calls);
+  assert.ok(strangers.length > STRANGERS_PER_ADDRESS);
+  assert.ok(peakThreads <= idleThreads + STRANGERS_PER_ADDRESS + THREADS_LEAVING, `${peakThreads} threads`);
+});
+
+test('bodies without a valid token are refused from the head, unread', async (t) => {
+  const UPLOADS = 150;
+  const BODY_BYTES = 8 * MEBIBYTE;
+  const services = await started(t);
+  const user = await services.createUser();
+  const body = Buffer.alloc(BODY_BYTES, ' ');
+  const head = (authorization) =>
+    `POST /rest/v1/user_word_progress HTTP/1.1\r\nHost: localhost\r\napikey: ${services.publishableKey}\r\n` +
+    `${authorization}Content-Type: application/json\r\nContent-Length: ${BODY_BYTES}\r\n\r\n`;
+  const heads = ['', 'Authorization: Bearer not-a-token\r\n'];
+  const statuses = [];
+
+  const attack = async () => {
+    const uploads = Array.from({ length: UPLOADS }, async (_, index) => {
+      const socket = await connect(services, strangerAddress(index));
+      if (!socket) return;
+      // The answer comes before a byte of the body has been sent, which is then sent all the same.
+      const answered = firstStatus(socket);
+      socket.write(head(heads[index % heads.length]));
+      statuses.push(await answered);
+      if (!socket.destroyed) socket.end(body);
+      await new Promise((resolve) => (socket.destroyed ? resolve() : socket.once('close', resolve)));
+    });
+    await Promise.all(uploads);
+  };
+  let calls = [];
+  const peakKibibytes = await peakDuring(
+    async () => (calls = await servedThroughout(services, user, attack)),
+    () => statusOf(services, 'VmRSS'),
+  );
+
+  assertServed(calls);
+  assert.deepEqual(new Set(statuses), new Set([401]));
+  assert.equal(statuses.length, UPLOADS);
+  assert.ok(peakKibibytes < (200 * MEBIBYTE) / 1024, `${peakKibibytes} KiB resident`);
+});
+
+test("one account's huge lists of rows neither stall another's write nor fill the memory", async (t) => {
+  const UPLOADS = 40;
+  const AT_ONCE = 20;
+  const SLOWEST_WRITE_MS = 5000;
+  const services = await started(t);
+  const [greedy, other] = [await services.createUser(), await services.createUser()];
+  const emptyRows = `[${Array(Math.floor((8 * MEBIBYTE) / 3))
+    .fill('{}')
+    .join(',')}]`;
+  const head =
+    `POST /rest/v1/user_word_progress HTTP/1.1\r\nHost: localhost\r\napikey: ${services.publishableKey}\r\n` +
+    `Authorization: Bearer ${greedy.token}\r\nContent-Type: application/json\r\n` +
+    `Content-Length: ${Buffer.byteLength(emptyRows)}\r\nConnection: close\r\n\r\n`;
+  const statuses = [];
+
+  const attack = async () => {
+    let sent = 0;
+    const uploader = async () => {
+      while (sent++ < UPLOADS) {
+        const socket = await connect(services);
+        if (socket) statuses.push(await exchange(socket, head, emptyRows));
+      }
+    };
+    await Promise.all(Array.from({ length: AT_ONCE }, uploader));
+  };
+  let calls = [];
+  const peakKibibytes = await peakDuring(
+    async () => (calls = await servedThroughout(services, other, attack)),
+    () => statusOf(services, 'VmRSS'),
+  );
+
+  assertServed(calls);
+  const slowest = Math.max(...calls.map(({ ms }) => ms));
+  assert.ok(slowest < SLOWEST_WRITE_MS, `the slowest call took ${slowest.toFixed(0)} ms`);
+  assert.ok(
+    statuses.length > 0 && statuses.every((status) => status === 413 || status === 503),
+    statuses.join(),
+  );
+  assert.ok(peakKibibytes < (300 * MEBIBYTE) / 1024, `${peakKibibytes} KiB resident`);
+});
