@@ -44,12 +44,14 @@ Request head_of(const WireRequest& wire) {
 }
 
 template <typename Body>
-http::response<Body> wire_head(const Response& response, bool keep_alive) {
+http::response<Body> wire_head(const Response& response, bool keep_alive, std::chrono::seconds idle_limit) {
   http::response<Body> wire;
   wire.version(kHttp11);
   wire.result(static_cast<unsigned>(response.status));
   for (const auto& [name, value] : response.headers) wire.set(name, value);
   wire.keep_alive(keep_alive);
+  // So that a client does not send its next request on a connection that is being closed.
+  if (keep_alive) wire.set(http::field::keep_alive, fmt::format("timeout={}", idle_limit.count() - 1));
   return wire;
 }
 
@@ -112,6 +114,10 @@ void Connection::displace() {
   });
 }
 
+std::chrono::seconds Connection::idle_limit() const {
+  return signed_in_ ? kIdleLimit : kStrangerIdleLimit;
+}
+
 bool Connection::await_head(Parser& parser) {
   if (buffer_.size() == 0) {
     phase_ = Phase::idle;
@@ -122,7 +128,7 @@ bool Connection::await_head(Parser& parser) {
                                 done(error);
                               });
     };
-    if (await(signed_in_ ? kIdleLimit : kStrangerIdleLimit, first_bytes)) return false;
+    if (await(idle_limit(), first_bytes)) return false;
   }
   phase_ = Phase::head;
   const auto error =
@@ -205,11 +211,11 @@ bool Connection::write_response(Response response, bool keep_alive, bool head_on
     return !await(kTransferLimit, [&](auto done) { http::async_write(stream_, wire, done); });
   };
   if (head_only) {
-    auto wire = wire_head<http::empty_body>(response, keep_alive);
+    auto wire = wire_head<http::empty_body>(response, keep_alive, idle_limit());
     if (wire.result() != http::status::no_content) wire.content_length(response.body.size());
     return write(wire);
   }
-  auto wire = wire_head<http::string_body>(response, keep_alive);
+  auto wire = wire_head<http::string_body>(response, keep_alive, idle_limit());
   if (wire.result() != http::status::no_content) {
     wire.body() = std::move(response.body);
     wire.content_length(wire.body().size());
@@ -218,7 +224,7 @@ bool Connection::write_response(Response response, bool keep_alive, bool head_on
 }
 
 bool Connection::write_stream(const Response& response, bool keep_alive, bool head_only) {
-  auto wire = wire_head<http::buffer_body>(response, keep_alive);
+  auto wire = wire_head<http::buffer_body>(response, keep_alive, idle_limit());
   if (!wire.has_content_length() && !head_only) wire.chunked(true);
   http::response_serializer<http::buffer_body> serializer(wire);
   bool open = !await(kTransferLimit, [&](auto done) { http::async_write_header(stream_, serializer, done); });

@@ -49,6 +49,7 @@ class Connection {
 
   /// Each of these returns whether the connection can go on.
   bool serve_request();
+  [[nodiscard]] std::chrono::seconds idle_limit() const;
   bool await_head(Parser& parser);
   bool read_body(Parser& parser, Request& request, const Admission& admission, BodyBudget::Share& share);
   bool write_response(Response response, bool keep_alive, bool head_only);

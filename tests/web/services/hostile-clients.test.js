@@ -4,14 +4,12 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import https from 'node:https';
-import tls from 'node:tls';
 import { test } from 'node:test';
 
+import { connect, firstStatus, strangerAddress } from '../../services/hostile.js';
 import { startServices } from '../../services/process.js';
 
 const STRANGER_ADDRESS = '127.0.0.2';
-/** Another loopback address for each in turn, so that a crowd is not held back by the bound per address. */
-const strangerAddress = (index) => `127.0.0.${2 + (index % 5)}`;
 const MEBIBYTE = 1 << 20;
 // The services' own bound on strangers' connections from one address, with room for those on their way out.
 const STRANGERS_PER_ADDRESS = 64;
@@ -53,38 +51,6 @@ async function peakDuring(work, read) {
     await watching;
   }
   return peak;
-}
-
-/** A TLS connection that has said nothing yet, or null when the services closed it first. */
-function connect(services, localAddress) {
-  return new Promise((resolve) => {
-    const socket = tls.connect({
-      host: '127.0.0.1',
-      port: services.port,
-      localAddress,
-      ca: services.certificate,
-      servername: 'localhost',
-    });
-    socket.once('secureConnect', () => resolve(socket));
-    socket.once('error', () => resolve(null));
-    socket.once('close', () => resolve(null));
-  });
-}
-
-/** Resolves to the status of the first answer on the socket, or 0 when none comes in time. */
-function firstStatus(socket, milliseconds = 10_000) {
-  return new Promise((resolve) => {
-    let answer = '';
-    const timer = setTimeout(() => resolve(0), milliseconds);
-    socket.on('error', () => {});
-    socket.on('data', (bytes) => {
-      answer += bytes.toString('latin1');
-      const status = /^HTTP\/1\.1 (\d+)/.exec(answer);
-      if (status) clearTimeout(timer);
-      if (status) resolve(Number(status[1]));
-    });
-    socket.once('close', () => resolve(0));
-  });
 }
 
 /** Sends the bytes, and resolves to the status that came back (0 for none) once the services close. */
