@@ -5,8 +5,10 @@ import { randomUUID } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import https from 'node:https';
 
-import { connect, firstStatus, strangerAddress } from '../services/hostile.js';
+import { Worker } from 'node:worker_threads';
+
 import { startServices } from '../services/process.js';
+import { ATTACKS } from './support/attacker.js';
 
 const STARTS = 9;
 const CLIENTS = 50;
@@ -150,83 +152,15 @@ async function learnerDuring(services, user, whileRunning) {
   return { read: percentile(reads, 0.95), write: percentile(writes, 0.95), errors };
 }
 
-const forSeconds = async (seconds, attack) => {
-  const end = performance.now() + seconds * 1000;
-  await Promise.all(
-    Array.from({ length: attack.parallel }, async () => {
-      while (performance.now() < end) await attack.once();
-    }),
-  );
-};
-
-/** The attacks, each with how many run side by side and what one of them does. */
-function attacks(services, greedy, victim) {
-  const key = services.publishableKey;
-  const post = (path, authorization, length) =>
-    `POST ${path} HTTP/1.1\r\nHost: localhost\r\napikey: ${key}\r\n${authorization}` +
-    `Content-Type: application/json\r\nContent-Length: ${length}\r\nConnection: close\r\n\r\n`;
-  const closing = (socket) =>
-    new Promise((resolve) => (socket.destroyed ? resolve() : socket.once('close', resolve)));
-  const bigBody = Buffer.alloc(8 << 20, ' ');
-  const emptyRows = `[${Array(Math.floor((8 << 20) / 3))
-    .fill('{}')
-    .join(',')}]`;
-  let sent = 0;
-  const signIn = async (email) => {
-    const socket = await connect(services, strangerAddress(sent++));
-    if (!socket) return;
-    const body = JSON.stringify({ email, password: 'wrong password' });
-    const status = firstStatus(socket);
-    socket.end(post('/auth/v1/token?grant_type=password', '', Buffer.byteLength(body)) + body);
-    await status;
-    await closing(socket);
-  };
-  return {
-    'half-sent heads (1,000 connections)': {
-      parallel: 1000,
-      once: async () => {
-        const socket = await connect(services, strangerAddress(sent++));
-        if (!socket) return;
-        socket.on('error', () => {});
-        socket.write('GET /rest/v1/profiles HTTP/1.1\r\nHost: localhost\r\n');
-        await closing(socket);
-      },
-    },
-    'unauthenticated 8 MiB bodies (150 connections)': {
-      parallel: 150,
-      once: async () => {
-        const socket = await connect(services, strangerAddress(sent++));
-        if (!socket) return;
-        const answered = firstStatus(socket);
-        socket.write(post('/rest/v1/learning_events', '', bigBody.length));
-        await answered;
-        if (!socket.destroyed) socket.end(bigBody);
-        await closing(socket);
-      },
-    },
-    "another account's 8 MiB lists of empty rows (20 connections)": {
-      parallel: 20,
-      once: async () => {
-        const socket = await connect(services);
-        if (!socket) return;
-        const answered = firstStatus(socket, 60_000);
-        socket.end(
-          post('/rest/v1/learning_events', `Authorization: Bearer ${greedy.token}\r\n`, emptyRows.length) +
-            emptyRows,
-        );
-        await answered;
-        await closing(socket);
-      },
-    },
-    "a stranger's wrong passwords for one account (20 connections)": {
-      parallel: 20,
-      once: () => signIn(victim.email),
-    },
-    'wrong passwords for made-up addresses (20 connections)': {
-      parallel: 20,
-      once: () => signIn(`${randomUUID()}@example.com`),
-    },
-  };
+/** Runs one attack for its seconds in a thread of its own, so that the attacker's work does not slow the learner. */
+function attack(services, name, greedy, victim) {
+  const { port, certificate, publishableKey } = services;
+  const workerData = { name, seconds: ATTACK_SECONDS, port, certificate, publishableKey, greedy, victim };
+  const worker = new Worker(new URL('./support/attacker.js', import.meta.url), { workerData });
+  return new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
 }
 
 async function measureAttacks(services) {
@@ -239,8 +173,8 @@ async function measureAttacks(services) {
   console.log(
     `quiet: read ${quiet.read.toFixed(1)} ms, write ${quiet.write.toFixed(1)} ms at the 95th percentile`,
   );
-  for (const [name, attack] of Object.entries(attacks(services, greedy, learner))) {
-    const under = await learnerDuring(services, learner, () => forSeconds(ATTACK_SECONDS, attack));
+  for (const name of ATTACKS) {
+    const under = await learnerDuring(services, learner, () => attack(services, name, greedy, learner));
     const times = (figure, still) => `${figure.toFixed(1)} ms (${(figure / still).toFixed(1)}×)`;
     console.log(
       `${name}: read ${times(under.read, quiet.read)}, write ${times(under.write, quiet.write)}, ${under.errors} errors`,
