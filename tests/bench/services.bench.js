@@ -184,11 +184,9 @@ async function measureAttacks(services) {
 
 /** Closed loops of learners, each answering, counting the day and reading a page in turn. */
 async function measureCapacity(services) {
-  // In small groups, since more strangers at once from one address push each other out.
-  const users = [];
-  while (users.length < Math.max(...CAPACITY_CLIENTS)) {
-    users.push(...(await Promise.all(Array.from({ length: 16 }, () => services.createUser()))));
-  }
+  const users = await Promise.all(
+    Array.from({ length: Math.max(...CAPACITY_CLIENTS) }, () => services.createUser()),
+  );
   let best = null;
   for (const clients of CAPACITY_CLIENTS) {
     const times = [];

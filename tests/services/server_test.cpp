@@ -10,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <future>
 #include <latch>
+#include <semaphore>
 
 #include "services/http/certificate.hpp"
 #include "support/temporary_directory.hpp"
@@ -118,44 +119,56 @@ TEST_F(Https, AHeadIsAnsweredWithoutABodyAndTheConnectionGoesOn) {
   EXPECT_THAT(text.substr(second), EndsWith(R"({"path":"/second"})"));
 }
 
-TEST_F(Https, StrangersMakeRoomForNewcomersAndNeverPushOutASignedInClient) {
-  std::latch busy_called(2);
-  std::latch released(1);
-  const auto admit = [](const Request& head) {
-    return Admission{.max_body_bytes = kBodyLimit, .signed_in = !head.header("authorization").empty()};
-  };
+/// A head with an Authorization header counts as signed in.
+Admission admit_signed_in(const Request& head) {
+  return Admission{.max_body_bytes = kBodyLimit, .signed_in = !head.header("authorization").empty()};
+}
+
+TEST_F(Https, AnAddressKeepsOnlySoManyStrangersAndEverySignedInClient) {
   start(
-      [&](const Request& request) {
-        if (request.path == "/busy") {
-          busy_called.count_down();
-          released.wait();
-        }
+      [](const Request& request) {
         return json_response({{"path", request.path}});
       },
-      {.connections = 3, .strangers_per_address = 2}, admit);
-  const auto closed = [](Tls& stream) { return read_until(stream, "}").empty(); };
-
+      {.strangers_per_address = 2, .stranger_grace = 0ms}, admit_signed_in);
   auto member = send("GET /member HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
   EXPECT_THAT(read_until(member, "}"), HasSubstr("/member"));
   auto first_stranger = connect();
   auto second_stranger = connect();
-  // A third stranger from the same address pushes out the first.
   auto third_stranger = get("/third");
   EXPECT_THAT(read_until(third_stranger, "}"), HasSubstr("/third"));
-  EXPECT_TRUE(closed(first_stranger));
 
+  EXPECT_EQ(read_until(first_stranger, "}"), "");
   asio::write(member, asio::buffer(std::string("GET /again HTTP/1.1\r\nAuthorization: yes\r\n\r\n")));
   EXPECT_THAT(read_until(member, "}"), HasSubstr("/again"));
+  asio::write(second_stranger, asio::buffer(std::string("GET /second HTTP/1.1\r\n\r\n")));
+  EXPECT_THAT(read_until(second_stranger, "}"), HasSubstr("/second"));
+}
 
-  // With every place taken by a request in progress or a signed-in client, a newcomer is told to come back.
+TEST_F(Https, AFullServerGivesAWaitingStrangersPlaceToANewcomerOrAnswers503) {
+  std::counting_semaphore<> called(0);
+  std::latch released(1);
+  start(
+      [&](const Request& request) {
+        called.release();
+        released.wait();
+        return json_response({{"path", request.path}});
+      },
+      {.connections = 3}, admit_signed_in);
+  auto idle_stranger = connect();
   auto busy = get("/busy");
-  auto busy_too = send("GET /busy HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
-  busy_called.wait();
+  auto signed_in = send("GET /signed-in HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  called.acquire();
+  called.acquire();
+  auto newcomer = get("/newcomer");
+  called.acquire();
+  EXPECT_EQ(read_until(idle_stranger, "}"), "");
+
+  // Every place is now taken by a request in progress.
   auto turned_away = get("/late");
   EXPECT_THAT(read_until(turned_away, "}"), AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1")));
   released.count_down();
-  EXPECT_THAT(read_until(busy, "}"), HasSubstr("/busy"));
-  EXPECT_THAT(read_until(busy_too, "}"), HasSubstr("/busy"));
+  for (auto* stream : {&busy, &signed_in, &newcomer})
+    EXPECT_THAT(read_until(*stream, "}"), HasSubstr("path"));
 }
 
 TEST_F(Https, SlowHandlersDelayNobodyAndFinishBeforeAStop) {

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,7 @@ using asio::ip::tcp;
 using namespace std::chrono_literals;
 
 constexpr auto kPauseAfterFailedAccept = 100ms;
+constexpr auto kStrangerSweep = 250ms;
 // Refusing costs a handshake, so a flood of newcomers is refused politely only so far.
 constexpr int kMaxRefusalsAtOnce = 32;
 constexpr auto kRefusalLimit = 2s;
@@ -105,6 +107,7 @@ class Server::Listener {
     close_on_exec(acceptor_.native_handle());
     acceptor_.non_blocking(true);
     await_client();
+    sweep_strangers();
     accepting_ = std::jthread([this] { loop_.run(); });
   }
 
@@ -123,6 +126,7 @@ class Server::Listener {
   struct Client {
     std::unique_ptr<Connection> connection;
     asio::ip::address address;
+    std::chrono::steady_clock::time_point accepted;
     std::jthread thread;
   };
   using Clients = std::list<Client>;
@@ -152,7 +156,7 @@ class Server::Listener {
     if (gone) return;
 
     const std::lock_guard lock(mutex_);
-    if (!make_room(address)) {
+    if (!make_room()) {
       if (refusals_ < kMaxRefusalsAtOnce)
         std::make_shared<Turnaway>(std::move(socket), tls_, refusals_)->start();
       return;
@@ -163,37 +167,51 @@ class Server::Listener {
     const auto protocol = socket.local_endpoint().protocol();
     client->connection->socket().assign(protocol, socket.release());
     client->address = address;
+    client->accepted = std::chrono::steady_clock::now();
     client->thread = std::jthread([this, client] { serve(client); });
     clients_.splice(clients_.end(), arrived);
   }
 
-  /// Pushes out the stranger that has waited longest, if the newcomer would be one too many. False when
-  /// none can go.
-  bool make_room(const asio::ip::address& address) {
-    std::size_t live = 0;
-    std::size_t strangers_here = 0;
-    Connection* oldest_here = nullptr;
-    Connection* oldest = nullptr;
-    for (const auto& client : clients_) {
-      const auto& connection = *client.connection;
-      if (connection.displaced()) continue;
-      ++live;
-      if (connection.signed_in()) continue;
-      const bool here = client.address == address;
-      strangers_here += here ? 1 : 0;
-      if (!connection.displaceable()) continue;
-      if (!oldest) oldest = client.connection.get();
-      if (here && !oldest_here) oldest_here = client.connection.get();
-    }
-    if (strangers_here >= options_.limits.strangers_per_address) {
-      if (!oldest_here) return false;
-      oldest_here->displace();
-      return true;
-    }
-    if (live < options_.limits.connections) return true;
-    if (!oldest) return false;
-    oldest->displace();
+  /// Pushes out the connection that has waited longest for a stranger's request, if the newcomer would be one
+  /// too many. False when none can go.
+  bool make_room() {
+    const auto live =
+        std::ranges::count_if(clients_, [](const Client& client) { return !client.connection->displaced(); });
+    if (std::cmp_less(live, options_.limits.connections)) return true;
+    const auto oldest = std::ranges::find_if(
+        clients_, [](const Client& client) { return client.connection->displaceable(); });
+    if (oldest == clients_.end()) return false;
+    oldest->connection->displace();
     return true;
+  }
+
+  /// Pushes out, oldest first, the waiting strangers of each address beyond its share of those past their
+  /// grace.
+  void limit_strangers() {
+    const auto graced = std::chrono::steady_clock::now() - options_.limits.stranger_grace;
+    std::map<asio::ip::address, std::size_t> strangers;
+    for (auto client = clients_.rbegin(); client != clients_.rend(); ++client) {
+      auto& connection = *client->connection;
+      if (connection.displaced() || connection.signed_in() || client->accepted > graced) continue;
+      auto& count = strangers[client->address];
+      if (++count <= options_.limits.strangers_per_address) continue;
+      if (connection.displaceable()) {
+        connection.displace();
+        --count;
+      }
+    }
+  }
+
+  void sweep_strangers() {
+    sweeping_.expires_after(kStrangerSweep);
+    sweeping_.async_wait([this](boost::system::error_code cancelled) {
+      if (cancelled) return;
+      {
+        const std::lock_guard lock(mutex_);
+        limit_strangers();
+      }
+      sweep_strangers();
+    });
   }
 
   void serve(Clients::iterator client) {
@@ -218,6 +236,7 @@ class Server::Listener {
   asio::ssl::context tls_;
   BodyBudget bodies_;
   asio::io_context loop_;
+  asio::steady_timer sweeping_{loop_};
   tcp::acceptor acceptor_;
   std::uint16_t port_;
   std::mutex mutex_;

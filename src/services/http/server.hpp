@@ -15,8 +15,12 @@ namespace lumaquill::services {
 struct ServerLimits {
   /// Each has a thread.
   std::size_t connections = 1000;
-  /// Connections from one address on which no token has come yet. More push out the one waiting longest.
+  /// Connections from one address on which no token has come yet, once they are older than `stranger_grace`.
+  /// The oldest of any more that are waiting for a request are closed.
   std::size_t strangers_per_address = 64;
+  /// Long enough for an honest client to shake hands and send its request, so that a burst of them from one
+  /// address is not taken for a crowd of idle strangers.
+  std::chrono::milliseconds stranger_grace{2000};
   /// The bodies above a small size that are read or being answered, together.
   std::size_t body_bytes = 32 << 20;
 };
@@ -37,7 +41,8 @@ struct ServerOptions {
 ///
 /// When it is full, a new connection pushes out the oldest one that is still waiting for a stranger's
 /// request, so that a crowd of slow or idle strangers cannot shut anyone out; a connection that has carried
-/// a valid token is never pushed out. Only when every connection is busy is a newcomer answered 503.
+/// a valid token is never pushed out. Only when every connection is busy is a newcomer answered 503. Apart
+/// from that, each address keeps only so many strangers' connections that are past their grace.
 class Server {
  public:
   /// Listens at once. Throws when it cannot.

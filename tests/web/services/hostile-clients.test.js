@@ -129,8 +129,10 @@ function assertServed(calls) {
   assert.deepEqual(failed, [], `${failed.length} of ${calls.length} calls failed`);
 }
 
-test('a thousand half-sent heads neither shut the learner out nor keep their connections', async (t) => {
+test('a thousand silent or half-sent connections neither shut the learner out nor stay', async (t) => {
   const ATTACKERS = 1000;
+  // Well short of the time after which a stranger's silent connection is closed anyway.
+  const BOUND_WITHIN_MS = 7000;
   const services = await started(t);
   const user = await services.createUser();
   const idleThreads = await statusOf(services, 'Threads');
@@ -143,21 +145,19 @@ test('a thousand half-sent heads neither shut the learner out nor keep their con
       for (const socket of wave.filter(Boolean)) {
         socket.on('error', () => {});
         socket.once('close', () => closed++);
-        socket.write('GET /rest/v1/profiles HTTP/1.1\r\nHost: localhost\r\n');
+        if (strangers.length % 2) socket.write('GET /rest/v1/profiles HTTP/1.1\r\nHost: localhost\r\n');
         strangers.push(socket);
       }
     }
-    await until(() => closed === strangers.length, 'the services to close every half-sent head');
+    const bound = idleThreads + STRANGERS_PER_ADDRESS + THREADS_LEAVING;
+    const held = async () => (await statusOf(services, 'Threads')) <= bound;
+    await until(held, `the services to keep no more than ${bound} threads`, BOUND_WITHIN_MS);
+    await until(() => closed === strangers.length, 'the services to close every connection');
   };
-  let calls = [];
-  const peakThreads = await peakDuring(
-    async () => (calls = await servedThroughout(services, user, attack)),
-    () => statusOf(services, 'Threads'),
-  );
+  const calls = await servedThroughout(services, user, attack);
 
   assertServed(calls);
   assert.ok(strangers.length > STRANGERS_PER_ADDRESS);
-  assert.ok(peakThreads <= idleThreads + STRANGERS_PER_ADDRESS + THREADS_LEAVING, `${peakThreads} threads`);
 });
 
 test('bodies without a valid token are refused from the head, unread', async (t) => {
