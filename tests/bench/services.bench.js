@@ -78,6 +78,7 @@ async function measureReads(services, agents) {
 }
 
 const ATTACK_SECONDS = 8;
+const ATTACK_GRACE_SECONDS = 30;
 const LEARNER_ANSWERS_PER_PEAK_HOUR = 200;
 const CAPACITY_SECONDS = 5;
 const CAPACITY_CLIENTS = [4, 8, 16, 32, 64, 128];
@@ -157,10 +158,13 @@ function attack(services, name, greedy, victim) {
   const { port, certificate, publishableKey } = services;
   const workerData = { name, seconds: ATTACK_SECONDS, port, certificate, publishableKey, greedy, victim };
   const worker = new Worker(new URL('./support/attacker.js', import.meta.url), { workerData });
+  // A stuck attack is ended all the same.
+  const deadline = setTimeout(() => worker.terminate(), (ATTACK_SECONDS + ATTACK_GRACE_SECONDS) * 1000);
   return new Promise((resolve, reject) => {
     worker.once('message', resolve);
     worker.once('error', reject);
-  });
+    worker.once('exit', resolve);
+  }).finally(() => clearTimeout(deadline));
 }
 
 async function measureAttacks(services) {

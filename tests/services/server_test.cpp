@@ -144,31 +144,36 @@ TEST_F(Https, AnAddressKeepsOnlySoManyStrangersAndEverySignedInClient) {
   EXPECT_THAT(read_until(second_stranger, "}"), HasSubstr("/second"));
 }
 
-TEST_F(Https, AFullServerGivesAWaitingStrangersPlaceToANewcomerOrAnswers503) {
+TEST_F(Https, AFullServerMakesRoomByAStrangerThenAnIdleMemberAndOnlyThenAnswers503) {
   std::counting_semaphore<> called(0);
   std::latch released(1);
   start(
       [&](const Request& request) {
-        called.release();
-        released.wait();
+        if (request.path.starts_with("/busy")) {
+          called.release();
+          released.wait();
+        }
         return json_response({{"path", request.path}});
       },
       {.connections = 3}, admit_signed_in);
+  auto member = send("GET /member HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/member"));
   auto idle_stranger = connect();
   auto busy = get("/busy");
-  auto signed_in = send("GET /signed-in HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
   called.acquire();
-  called.acquire();
-  auto newcomer = get("/newcomer");
+
+  auto newcomer = get("/busy-newcomer");
   called.acquire();
   EXPECT_EQ(read_until(idle_stranger, "}"), "");
+  auto later = get("/busy-later");
+  called.acquire();
+  EXPECT_EQ(read_until(member, "}"), "");
 
   // Every place is now taken by a request in progress.
   auto turned_away = get("/late");
   EXPECT_THAT(read_until(turned_away, "}"), AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1")));
   released.count_down();
-  for (auto* stream : {&busy, &signed_in, &newcomer})
-    EXPECT_THAT(read_until(*stream, "}"), HasSubstr("path"));
+  for (auto* stream : {&busy, &newcomer, &later}) EXPECT_THAT(read_until(*stream, "}"), HasSubstr("/busy"));
 }
 
 TEST_F(Https, SlowHandlersDelayNobodyAndFinishBeforeAStop) {

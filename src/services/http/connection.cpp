@@ -92,7 +92,7 @@ beast::error_code Connection::await(std::chrono::milliseconds limit, Start start
 void Connection::serve() {
   const auto handshake = [&](auto done) { stream_.async_handshake(asio::ssl::stream_base::server, done); };
   if (await(kHandshakeLimit, handshake)) return;
-  while (!stopping_ && !(displaced_ && !signed_in_) && serve_request()) {
+  while (!stopping_ && !displaced_ && serve_request()) {
   }
 }
 
@@ -107,10 +107,14 @@ bool Connection::displaceable() const {
   return !signed_in_ && !displaced_ && phase_ != Phase::busy;
 }
 
+bool Connection::idle_and_signed_in() const {
+  return signed_in_ && !displaced_ && phase_ == Phase::idle;
+}
+
 void Connection::displace() {
   displaced_ = true;
   asio::post(*loop_, [this] {
-    if (!signed_in_ && phase_ != Phase::busy) stream_.next_layer().close();
+    if (phase_ == Phase::idle || (!signed_in_ && phase_ != Phase::busy)) stream_.next_layer().close();
   });
 }
 

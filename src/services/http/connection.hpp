@@ -33,8 +33,11 @@ class Connection {
   /// Such a connection may make room for another. Callable from any thread.
   [[nodiscard]] bool displaceable() const;
 
-  /// Ends a displaceable connection, and any other once its request is answered, unless a token comes with
-  /// it. Callable from any thread.
+  /// Whether a signed-in client is between requests, so that closing the connection costs it only a new one.
+  [[nodiscard]] bool idle_and_signed_in() const;
+
+  /// Ends a connection that is displaceable or idle, and any other once its request is answered. Callable
+  /// from any thread.
   void displace();
 
   [[nodiscard]] bool displaced() const { return displaced_; }

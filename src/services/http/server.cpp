@@ -172,14 +172,19 @@ class Server::Listener {
     clients_.splice(clients_.end(), arrived);
   }
 
-  /// Pushes out the connection that has waited longest for a stranger's request, if the newcomer would be one
-  /// too many. False when none can go.
+  /// Pushes out the connection that has waited longest for a stranger's request, or else the oldest idle one,
+  /// if the newcomer would be one too many. False when none can go.
   bool make_room() {
     const auto live =
         std::ranges::count_if(clients_, [](const Client& client) { return !client.connection->displaced(); });
     if (std::cmp_less(live, options_.limits.connections)) return true;
-    const auto oldest = std::ranges::find_if(
+    auto oldest = std::ranges::find_if(
         clients_, [](const Client& client) { return client.connection->displaceable(); });
+    // Only then a signed-in client's idle connection, which it replaces without noticing.
+    if (oldest == clients_.end()) {
+      oldest = std::ranges::find_if(
+          clients_, [](const Client& client) { return client.connection->idle_and_signed_in(); });
+    }
     if (oldest == clients_.end()) return false;
     oldest->connection->displace();
     return true;

@@ -40,9 +40,10 @@ struct ServerOptions {
 /// without delaying any other client.
 ///
 /// When it is full, a new connection pushes out the oldest one that is still waiting for a stranger's
-/// request, so that a crowd of slow or idle strangers cannot shut anyone out; a connection that has carried
-/// a valid token is never pushed out. Only when every connection is busy is a newcomer answered 503. Apart
-/// from that, each address keeps only so many strangers' connections that are past their grace.
+/// request, so that a crowd of slow or idle strangers cannot shut anyone out. Only when there is none does it
+/// push out the oldest idle connection of a client that has shown a valid token, and only when every
+/// connection is busy is a newcomer answered 503. Apart from that, each address keeps only so many strangers'
+/// connections that are past their grace.
 class Server {
  public:
   /// Listens at once. Throws when it cannot.

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import https from 'node:https';
+import net from 'node:net';
 import { test } from 'node:test';
 
 import { connect, firstStatus, strangerAddress } from '../../services/hostile.js';
@@ -129,8 +130,9 @@ function assertServed(calls) {
   assert.deepEqual(failed, [], `${failed.length} of ${calls.length} calls failed`);
 }
 
-test('a thousand silent or half-sent connections neither shut the learner out nor stay', async (t) => {
+test('a thousand silent, half-sent or unshaken connections neither shut the learner out nor stay', async (t) => {
   const ATTACKERS = 1000;
+  const UNSHAKEN = 200;
   // Well short of the time after which a stranger's silent connection is closed anyway.
   const BOUND_WITHIN_MS = 7000;
   const services = await started(t);
@@ -148,6 +150,13 @@ test('a thousand silent or half-sent connections neither shut the learner out no
         if (strangers.length % 2) socket.write('GET /rest/v1/profiles HTTP/1.1\r\nHost: localhost\r\n');
         strangers.push(socket);
       }
+    }
+    // These never begin the handshake.
+    for (let opened = 0; opened < UNSHAKEN; opened++) {
+      const socket = net.connect({ host: '127.0.0.1', port: services.port, localAddress: STRANGER_ADDRESS });
+      socket.on('error', () => {});
+      socket.once('close', () => closed++);
+      strangers.push(socket);
     }
     const bound = idleThreads + STRANGERS_PER_ADDRESS + THREADS_LEAVING;
     const held = async () => (await statusOf(services, 'Threads')) <= bound;
