@@ -32,6 +32,8 @@ class Services {
 
   [[nodiscard]] const Environment& environment() const { return environment_; }
 
+  void listening_on(std::uint16_t port) { environment_.listening_port = port; }
+
  private:
   void check_route(const Request& head, const RouteMatch& match) const;
   /// Throws what the head alone earns; returns whether it has a valid token.
