@@ -1,6 +1,7 @@
 #include "services/http/connection.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "support/text.hpp"
@@ -162,7 +163,7 @@ bool Connection::serve_request() {
       return false;
     }
     const bool keep_alive = parser.get().keep_alive() && !stopping_;
-    return write_response(std::move(*admission.refusal), keep_alive, head_only) && keep_alive;
+    return went_on(write_response(std::move(*admission.refusal), keep_alive, head_only), keep_alive);
   }
   BodyBudget::Share room;
   if (!read_body(parser, request, admission, room)) return false;
@@ -177,6 +178,11 @@ bool Connection::serve_request() {
   const bool keep_alive = parser.get().keep_alive() && !stopping_;
   const bool written = response.stream ? write_stream(response, keep_alive, head_only)
                                        : write_response(std::move(response), keep_alive, head_only);
+  return went_on(written, keep_alive);
+}
+
+bool Connection::went_on(bool written, bool keep_alive) {
+  if (written && !keep_alive && !stopping_) linger();
   return written && keep_alive;
 }
 
@@ -251,22 +257,30 @@ bool Connection::write_stream(const Response& response, bool keep_alive, bool he
   return open && write({}, false);
 }
 
-// Closing with unread input resets the connection, and the client might never see the refusal. What is
-// discarded meanwhile is bounded, so that a refused upload costs little.
 void Connection::refuse_and_close(Response response) {
-  if (!write_response(std::move(response), false, false)) return;
+  if (write_response(std::move(response), false, false)) linger();
+}
+
+// Closing with unread input resets the connection, and the client might lose the end of the answer, or never
+// see a refusal. So the server says it is done and reads what still comes until the client closes too. What
+// is discarded meanwhile is bounded, so that a refused upload costs little.
+void Connection::linger() {
+  beast::error_code ignored;
+  socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   const auto deadline = std::chrono::steady_clock::now() + kLingerLimit;
   std::size_t discarded = 0;
-  buffer_.clear();
+  std::array<char, kReadBufferBytes> input{};
   const auto discard = [&](auto done) {
-    stream_.async_read_some(buffer_.prepare(kReadBufferBytes),
-                            [&discarded, done](beast::error_code error, std::size_t size) {
-                              discarded += size;
-                              done(error);
-                            });
+    stream_.next_layer().async_read_some(asio::buffer(input),
+                                         [&discarded, done](beast::error_code error, std::size_t size) {
+                                           discarded += size;
+                                           done(error);
+                                         });
   };
-  while (std::chrono::steady_clock::now() < deadline && discarded < kLingerBytes &&
-         !await(std::chrono::duration_cast<std::chrono::milliseconds>(kLingerLimit), discard)) {
+  while (discarded < kLingerBytes) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms || await(left, discard)) return;
   }
 }
 

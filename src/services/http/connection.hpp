@@ -58,7 +58,10 @@ class Connection {
   bool write_response(Response response, bool keep_alive, bool head_only);
   bool write_stream(const Response& response, bool keep_alive, bool head_only);
 
+  /// Whether the connection goes on after an answer; when it does not, ends it so that the answer arrives.
+  bool went_on(bool written, bool keep_alive);
   void refuse_and_close(Response response);
+  void linger();
 
   const ServerOptions& options_;
   BodyBudget& bodies_;

@@ -246,3 +246,80 @@ test("one account's huge lists of rows neither stall another's write nor fill th
   );
   assert.ok(peakKibibytes < (300 * MEBIBYTE) / 1024, `${peakKibibytes} KiB resident`);
 });
+
+/** Splits what came back on one connection into answers, reading a body only where the request was no HEAD. */
+function answersOf(bytes, methods) {
+  const answers = [];
+  let at = 0;
+  for (const method of methods) {
+    const end = bytes.indexOf('\r\n\r\n', at);
+    assert.ok(end > at, `no answer to the ${method} at byte ${at} of ${bytes.length}`);
+    const head = bytes.subarray(at, end).toString('latin1');
+    assert.match(head, /^HTTP\/1\.1 \d{3} /, `not an answer where a ${method}'s should begin`);
+    const length = Number(/\r\ncontent-length: (\d+)/i.exec(head)?.[1] ?? 0);
+    at = end + 4;
+    const body = method === 'HEAD' ? Buffer.alloc(0) : bytes.subarray(at, at + length);
+    at += body.length;
+    answers.push({ status: Number(head.slice(9, 12)), length, body });
+  }
+  assert.equal(at, bytes.length, 'more bytes than the answers hold');
+  return answers;
+}
+
+test('a HEAD is answered as its GET would be, without the body, and the connection goes on', async (t) => {
+  const services = await started(t);
+  const user = await services.createUser();
+  const picture = Buffer.concat([Buffer.from([0xff, 0xd8, 0xff]), Buffer.alloc(900_000, 'picture')]);
+  const upload = await services.fetch(`${services.url}/storage/v1/object/avatars/${user.id}/avatar.jpg`, {
+    method: 'POST',
+    headers: {
+      apikey: services.publishableKey,
+      authorization: `Bearer ${user.token}`,
+      'content-type': 'image/jpeg',
+    },
+    body: picture,
+  });
+  assert.equal(upload.status, 200);
+  const profile = `/rest/v1/profiles?select=id,display_name&id=eq.${user.id}`;
+  const signedIn = `Authorization: Bearer ${user.token}\r\n`;
+  const cases = [
+    { path: profile, authorization: signedIn, status: 200 },
+    { path: profile, authorization: '', status: 401 },
+    { path: `/storage/v1/object/public/avatars/${user.id}/avatar.jpg`, authorization: '', status: 200 },
+    { path: '/rest/v1/no_such_table', authorization: signedIn, status: 404 },
+    { path: '/auth/v1/user', authorization: signedIn, status: 200 },
+  ];
+  const requests = cases.flatMap(({ path, authorization }) =>
+    ['HEAD', 'GET'].map((method) => ({ method, path, authorization })),
+  );
+  const text = requests
+    .map(
+      ({ method, path, authorization }, index) =>
+        `${method} ${path} HTTP/1.1\r\nHost: localhost\r\napikey: ${services.publishableKey}\r\n${authorization}` +
+        `${index === requests.length - 1 ? 'Connection: close\r\n' : ''}\r\n`,
+    )
+    .join('');
+  const received = [];
+
+  const attack = async () => {
+    const socket = await connect(services);
+    socket.on('data', (bytes) => received.push(bytes));
+    // The client says at once that it has nothing more to send, which must cost it no part of an answer.
+    socket.end(text);
+    await new Promise((resolve) => socket.once('close', resolve));
+  };
+  const calls = await servedThroughout(services, user, attack);
+
+  assertServed(calls);
+  const answers = answersOf(
+    Buffer.concat(received),
+    requests.map(({ method }) => method),
+  );
+  cases.forEach(({ path, status }, index) => {
+    const [head, get] = answers.slice(2 * index, 2 * index + 2);
+    assert.deepEqual([head.status, get.status], [status, status], path);
+    assert.equal(head.length, get.body.length, `${path}: the HEAD's length is not the GET's`);
+    assert.ok(get.body.length > 0, path);
+  });
+  assert.ok(picture.equals(answers[5].body));
+});
