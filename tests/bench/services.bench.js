@@ -5,10 +5,8 @@ import { randomUUID } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import https from 'node:https';
 
-import { Worker } from 'node:worker_threads';
-
 import { startServices } from '../services/process.js';
-import { ATTACKS } from './support/attacker.js';
+import { ATTACKS, attackApart } from '../services/attacker.js';
 
 const STARTS = 9;
 const CLIENTS = 50;
@@ -78,7 +76,6 @@ async function measureReads(services, agents) {
 }
 
 const ATTACK_SECONDS = 8;
-const ATTACK_GRACE_SECONDS = 30;
 const LEARNER_ANSWERS_PER_PEAK_HOUR = 200;
 const CAPACITY_SECONDS = 5;
 const CAPACITY_CLIENTS = [4, 8, 16, 32, 64, 128];
@@ -153,20 +150,6 @@ async function learnerDuring(services, user, whileRunning) {
   return { read: percentile(reads, 0.95), write: percentile(writes, 0.95), errors };
 }
 
-/** Runs one attack for its seconds in a thread of its own, so that the attacker's work does not slow the learner. */
-function attack(services, name, greedy, victim) {
-  const { port, certificate, publishableKey } = services;
-  const workerData = { name, seconds: ATTACK_SECONDS, port, certificate, publishableKey, greedy, victim };
-  const worker = new Worker(new URL('./support/attacker.js', import.meta.url), { workerData });
-  // A stuck attack is ended all the same.
-  const deadline = setTimeout(() => worker.terminate(), (ATTACK_SECONDS + ATTACK_GRACE_SECONDS) * 1000);
-  return new Promise((resolve, reject) => {
-    worker.once('message', resolve);
-    worker.once('error', reject);
-    worker.once('exit', resolve);
-  }).finally(() => clearTimeout(deadline));
-}
-
 async function measureAttacks(services) {
   const [learner, greedy] = [await services.createUser(), await services.createUser()];
   const quiet = await learnerDuring(
@@ -178,7 +161,9 @@ async function measureAttacks(services) {
     `quiet: read ${quiet.read.toFixed(1)} ms, write ${quiet.write.toFixed(1)} ms at the 95th percentile`,
   );
   for (const name of ATTACKS) {
-    const under = await learnerDuring(services, learner, () => attack(services, name, greedy, learner));
+    const under = await learnerDuring(services, learner, () =>
+      attackApart(services, name, { seconds: ATTACK_SECONDS, greedy, victim: learner }),
+    );
     const times = (figure, still) => `${figure.toFixed(1)} ms (${(figure / still).toFixed(1)}×)`;
     console.log(
       `${name}: read ${times(under.read, quiet.read)}, write ${times(under.write, quiet.write)}, ${under.errors} errors`,
