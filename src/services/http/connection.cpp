@@ -265,6 +265,8 @@ void Connection::refuse_and_close(Response response) {
 // see a refusal. So the server says it is done and reads what still comes until the client closes too. What
 // is discarded meanwhile is bounded, so that a refused upload costs little.
 void Connection::linger() {
+  // Nothing is left to lose, so the connection may make room for another meanwhile.
+  phase_ = Phase::idle;
   beast::error_code ignored;
   socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   const auto deadline = std::chrono::steady_clock::now() + kLingerLimit;
