@@ -10,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <future>
 #include <latch>
+#include <semaphore>
 
 #include "services/http/certificate.hpp"
 #include "support/temporary_directory.hpp"
@@ -32,13 +33,19 @@ constexpr std::size_t kBodyLimit = 10;
 /// The real server over loopback TLS, with `answer` in place of the services.
 class Https : public ::testing::Test {
  protected:
-  void start(std::function<Response(const Request&)> answer) {
+  void start(std::function<Response(const Request&)> answer, ServerLimits limits = {},
+             std::function<Admission(const Request&)> admit = nullptr) {
+    if (!admit) admit = [](const Request&) { return Admission{.max_body_bytes = kBodyLimit}; };
     const auto identity = directory_.path() / "identity.pem";
     ensure_loopback_identity(identity);
     tls_.add_certificate_authority(asio::buffer(certificate_pem(identity)));
     tls_.set_verify_mode(asio::ssl::verify_peer);
-    server = std::make_unique<Server>(ServerOptions{
-        "127.0.0.1", 0, identity, identity, [](const Request&) { return kBodyLimit; }, std::move(answer)});
+    server = std::make_unique<Server>(ServerOptions{.address = "127.0.0.1",
+                                                    .certificate_file = identity,
+                                                    .key_file = identity,
+                                                    .admit = std::move(admit),
+                                                    .answer = std::move(answer),
+                                                    .limits = limits});
   }
 
   Tls connect() {
@@ -100,6 +107,73 @@ TEST_F(Https, BadRequestsAreAnsweredAndHarmNobody) {
     EXPECT_THAT(read_until(stream, "}"), AllOf(StartsWith(std::string("HTTP/1.1 ") + status), EndsWith("}")))
         << bytes.substr(0, 80);
   }
+}
+
+TEST_F(Https, AHeadIsAnsweredWithoutABodyAndTheConnectionGoesOn) {
+  start([](const Request& request) { return json_response({{"path", request.path}}); });
+  auto stream = send("HEAD /first HTTP/1.1\r\n\r\nGET /second HTTP/1.1\r\n\r\n");
+  const auto text = read_until(stream, "}");
+  const auto second = text.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, text.npos) << text;
+  EXPECT_THAT(text.substr(0, second), AllOf(HasSubstr("Content-Length: 17"), EndsWith("\r\n\r\n")));
+  EXPECT_THAT(text.substr(second), EndsWith(R"({"path":"/second"})"));
+}
+
+/// A head with an Authorization header counts as signed in.
+Admission admit_signed_in(const Request& head) {
+  return Admission{.max_body_bytes = kBodyLimit, .signed_in = !head.header("authorization").empty()};
+}
+
+TEST_F(Https, AnAddressKeepsOnlySoManyStrangersAndEverySignedInClient) {
+  start(
+      [](const Request& request) {
+        return json_response({{"path", request.path}});
+      },
+      {.strangers_per_address = 2, .stranger_grace = 0ms}, admit_signed_in);
+  auto member = send("GET /member HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/member"));
+  auto first_stranger = connect();
+  auto second_stranger = connect();
+  auto third_stranger = get("/third");
+  EXPECT_THAT(read_until(third_stranger, "}"), HasSubstr("/third"));
+
+  EXPECT_EQ(read_until(first_stranger, "}"), "");
+  asio::write(member, asio::buffer(std::string("GET /again HTTP/1.1\r\nAuthorization: yes\r\n\r\n")));
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/again"));
+  asio::write(second_stranger, asio::buffer(std::string("GET /second HTTP/1.1\r\n\r\n")));
+  EXPECT_THAT(read_until(second_stranger, "}"), HasSubstr("/second"));
+}
+
+TEST_F(Https, AFullServerMakesRoomByAStrangerThenAnIdleMemberAndOnlyThenAnswers503) {
+  std::counting_semaphore<> called(0);
+  std::latch released(1);
+  start(
+      [&](const Request& request) {
+        if (request.path.starts_with("/busy")) {
+          called.release();
+          released.wait();
+        }
+        return json_response({{"path", request.path}});
+      },
+      {.connections = 3}, admit_signed_in);
+  auto member = send("GET /member HTTP/1.1\r\nAuthorization: yes\r\n\r\n");
+  EXPECT_THAT(read_until(member, "}"), HasSubstr("/member"));
+  auto idle_stranger = connect();
+  auto busy = get("/busy");
+  called.acquire();
+
+  auto newcomer = get("/busy-newcomer");
+  called.acquire();
+  EXPECT_EQ(read_until(idle_stranger, "}"), "");
+  auto later = get("/busy-later");
+  called.acquire();
+  EXPECT_EQ(read_until(member, "}"), "");
+
+  // Every place is now taken by a request in progress.
+  auto turned_away = get("/late");
+  EXPECT_THAT(read_until(turned_away, "}"), AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1")));
+  released.count_down();
+  for (auto* stream : {&busy, &newcomer, &later}) EXPECT_THAT(read_until(*stream, "}"), HasSubstr("/busy"));
 }
 
 TEST_F(Https, SlowHandlersDelayNobodyAndFinishBeforeAStop) {

@@ -100,7 +100,7 @@ Json admin_list_account_deletions(Call& call, const Fields& arguments) {
 void register_account_deletion(Registry& registry) {
   const auto failures = std::make_shared<Throttle>(kPasswordAttempts, kPasswordWindow);
   const auto manage = [failures](Call& call, const Fields&) {
-    const auto json = json_body(call.request);
+    const auto& json = json_body(call);
     const Fields body(json);
     const bool own = body.one_of("action", {"delete_account", "admin_delete_account"}) == "delete_account";
     return json_response(own ? delete_own_account(call, body, *failures)

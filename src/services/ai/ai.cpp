@@ -40,7 +40,7 @@ Response run_action(Call& call, RunningOperations& running) {
       {"word-translate", answering(translate_word)},
       {"word-translate-quota", quota_of(kWordTranslation)},
   };
-  const auto json = json_body(call.request);
+  const auto& json = json_body(call);
   const Fields body(json);
   const auto action = actions.find(text_member(json, "action"));
   if (action == actions.end()) throw bad_request("不支持的 AI 操作");

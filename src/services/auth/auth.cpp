@@ -130,7 +130,7 @@ Response read_user(Call& call, const Fields&) {
 /// A confirmation goes out through the relay only once the change is committed, and the request does not wait
 /// for it.
 Response update_user(Call& call, MailCarrier& carrier) {
-  const auto json = json_body(call.request);
+  const auto& json = json_body(call);
   const Fields body(json);
   const auto email = body.has("email") ? checked_email(body.text("email", kEmailCharacters)) : "";
   const auto hash = body.has("password") ? hash_new_password(body.text("password", kPasswordCharacters)) : "";
@@ -164,7 +164,7 @@ void register_auth(Registry& registry) {
   const auto throttles = std::make_shared<Throttles>();
   const auto throttled = [&](Response (*handle)(Call&, const Fields&, Throttles&)) {
     return [throttles, handle](Call& call, const Fields&) {
-      const auto body = json_body(call.request);
+      const auto& body = json_body(call);
       return handle(call, Fields(body), *throttles);
     };
   };

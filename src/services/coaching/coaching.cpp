@@ -155,7 +155,7 @@ const std::map<std::string, Action> kActions = {
 };
 
 Response run_action(Call& call, const Fields&) {
-  const auto body = json_body(call.request);
+  const auto& body = json_body(call);
   const Fields fields(body);
   const auto action = kActions.find(fields.text("action", kActionCharacters));
   if (action == kActions.end()) throw bad_request("未知的带背操作");

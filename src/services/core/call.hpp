@@ -56,6 +56,8 @@ struct Call {
   Caller caller;
   /// The one time of this request.
   Time now;
+  /// The request's body as JSON, on a route that takes JSON.
+  const Json* body = nullptr;
 
   [[nodiscard]] std::string now_iso() const { return to_iso(now); }
 };

@@ -11,6 +11,9 @@ namespace lumaquill::services {
 namespace {
 
 constexpr std::size_t kDateLength = std::string_view("YYYY-MM-DD").size();
+// Rows of short texts take about ten times their text once read; a list of empty objects takes thirty.
+constexpr std::size_t kParsedBytesPerByte = 16;
+constexpr std::size_t kParsedBytesAnyway = 64 << 10;
 
 [[noreturn]] void refuse(std::string_view name, std::string_view expected) {
   throw bad_request(fmt::format("{} must be {}", name, expected));
@@ -47,11 +50,19 @@ Fields fields_of(const Json& value, std::string_view name) {
 
 }  // namespace
 
-Json json_body(const Request& request) {
+Json read_json_body(const Request& request, std::size_t max_list_items) {
   if (request.body.empty()) return Json::object();
+  const JsonBounds bounds{.memory_bytes = kParsedBytesAnyway + kParsedBytesPerByte * request.body.size(),
+                          .list_items = max_list_items};
+  if (exceeds(request.body, bounds)) throw Refusal(413, "PAYLOAD_TOO_LARGE", "提交的内容过大");
   auto parsed = parse_json(request.body);
   if (!parsed) throw bad_request("The body cannot be read: " + parsed.error());
   return std::move(*parsed);
+}
+
+const Json& json_body(const Call& call) {
+  if (!call.body) throw std::logic_error("the route takes no JSON");
+  return *call.body;
 }
 
 Fields::Fields(const Json& object) : object_(&object) {

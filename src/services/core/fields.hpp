@@ -6,13 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "services/http/message.hpp"
+#include "services/core/call.hpp"
 #include "support/json.hpp"
 
 namespace lumaquill::services {
 
-/// The request's body, or a 400. No body reads as an empty object.
-[[nodiscard]] Json json_body(const Request& request);
+/// Reads a request's body, or refuses it: with a 413 when it has more than `max_list_items` or would take
+/// many times its size in memory, which is found before anything is built; with a 400 when it is no JSON.
+/// No body reads as an empty object.
+[[nodiscard]] Json read_json_body(const Request& request, std::size_t max_list_items);
+
+/// The body of the call, read before the handler ran.
+[[nodiscard]] const Json& json_body(const Call& call);
 
 struct Range {
   std::int64_t min;

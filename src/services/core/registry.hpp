@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct Route {
   std::function<Json(const Refusal&)> describe_refusal;
   /// Whether the `apikey` header must name the deployment's client.
   bool needs_client_key = false;
+  /// When the body is a list, how many items it may have.
+  std::size_t max_list_items = std::numeric_limits<std::size_t>::max();
+  /// Whether the body is JSON, which is read before the handler runs.
+  bool takes_json = true;
 };
 
 /// All that the services answer. Each area adds its own in `register_<area>()`; see areas.cpp.

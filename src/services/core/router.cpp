@@ -50,11 +50,13 @@ Router::Router(std::vector<Route> routes) {
 
 RouteMatch Router::match(const Request& request) const {
   const auto segments = split(request.path, '/');
+  // A HEAD is answered as a GET would be, and the server leaves out the body.
+  const auto& method = request.method == "HEAD" ? std::string("GET") : request.method;
   bool path_known = false;
   for (const auto& [route, pattern] : entries_) {
     auto values = path_values(pattern, segments);
     if (!values) continue;
-    if (route.method == request.method) return {&route, std::move(*values), true};
+    if (route.method == method) return {&route, std::move(*values), true};
     path_known = true;
   }
   return {.path_known = path_known};

@@ -70,7 +70,7 @@ bool has_plain_target(const Request& request) {
          });
 }
 
-Caller admit(Call& call, Audience audience) {
+Caller caller_of(Call& call, Audience audience) {
   const auto token = bearer_token(call.request);
   if (audience == Audience::anyone) {
     try {
@@ -102,9 +102,15 @@ Services::Services(const Settings& settings, Registry registry)
   if (!std::filesystem::exists(secret)) write_private_file(secret, environment_.secret);
 }
 
-std::size_t Services::body_limit(const Request& head) const {
-  const auto* route = router_.match(head).route;
-  return route ? route->max_body_bytes : kDefaultMaxBodyBytes;
+Admission Services::admit(const Request& head) {
+  const auto match = router_.match(head);
+  Admission admission{.max_body_bytes = match.route ? match.route->max_body_bytes : kDefaultMaxBodyBytes};
+  try {
+    admission.signed_in = check_head(head, match);
+  } catch (const std::exception& error) {
+    admission.refusal = finish(head, failure_response(error, match.route));
+  }
+  return admission;
 }
 
 Response Services::answer(const Request& request) {
@@ -115,28 +121,59 @@ Response Services::answer(const Request& request) {
   } catch (const std::exception& error) {
     response = failure_response(error, match.route);
   }
+  return finish(request, std::move(response));
+}
+
+Response Services::finish(const Request& request, Response response) const {
   response.headers.try_emplace("cache-control", "no-store");
   response.headers["x-content-type-options"] = "nosniff";
   allow_app_origin(request, response);
   return response;
 }
 
-Response Services::dispatch(const Request& request, const RouteMatch& match) {
-  if (request.method == "OPTIONS") return preflight_response(request);
-  if (!has_plain_target(request)) throw bad_request("The address is not valid text");
+void Services::check_route(const Request& head, const RouteMatch& match) const {
+  if (!has_plain_target(head)) throw bad_request("The address is not valid text");
   if (!match.path_known) throw not_found("There is no such endpoint");
   if (!match.route) throw Refusal(405, "METHOD_NOT_ALLOWED", "This endpoint does not answer that method");
-  if (match.route->needs_client_key && request.header("apikey") != client_key_) {
+  if (match.route->needs_client_key && head.header("apikey") != client_key_) {
     throw Refusal(401, "INVALID_API_KEY", "Invalid API key");
   }
+}
+
+bool Services::check_head(const Request& head, const RouteMatch& match) {
+  if (head.method == "OPTIONS") return false;
+  check_route(head, match);
+  const auto token = bearer_token(head);
+  if (token.empty() && match.route->audience == Audience::anyone) return false;
+  const auto db = databases_.lease();
+  Call call{.environment = environment_, .request = head, .db = *db, .now = environment_.clock()};
+  try {
+    [[maybe_unused]] const auto caller = authenticate(call, token);
+  } catch (const Refusal&) {
+    if (match.route->audience == Audience::anyone) return false;
+    throw;
+  }
+  return true;
+}
+
+Response Services::dispatch(const Request& request, const RouteMatch& match) {
+  if (request.method == "OPTIONS") return preflight_response(request);
+  check_route(request, match);
   if (request.body_too_large || request.body.size() > match.route->max_body_bytes) {
     throw Refusal(413, "PAYLOAD_TOO_LARGE", "提交的内容过大");
+  }
+  if (request.no_room_for_body) {
+    Refusal busy(503, "SERVICE_BUSY", "服务繁忙，请稍后重试");
+    busy.headers["retry-after"] = "1";
+    throw busy;
   }
   return run(request, match);
 }
 
 Response Services::run(const Request& request, const RouteMatch& match) {
   const auto& route = *match.route;
+  // Reading the body waits for nobody, so it is done before the request takes its turn to write.
+  const auto body = route.takes_json ? read_json_body(request, route.max_list_items) : Json();
   const bool writes = route.access == Access::write;
   const auto turn = writes ? std::unique_lock(writer_) : std::unique_lock<std::mutex>();
   const auto db = databases_.lease();
@@ -146,8 +183,12 @@ Response Services::run(const Request& request, const RouteMatch& match) {
   }
 
   // The time is read after the lock is taken, so that stamps follow the order of the commits.
-  Call call{.environment = environment_, .request = request, .db = *db, .now = environment_.clock()};
-  call.caller = admit(call, route.audience);
+  Call call{.environment = environment_,
+            .request = request,
+            .db = *db,
+            .now = environment_.clock(),
+            .body = route.takes_json ? &body : nullptr};
+  call.caller = caller_of(call, route.audience);
   auto response = route.run(call, Fields(match.path_values));
   if (transaction) transaction->commit();
   return response;

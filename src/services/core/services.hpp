@@ -24,8 +24,9 @@ class Services {
   /// Prepares the data directory and brings the database up to date. Throws when it cannot.
   Services(const Settings& settings, Registry registry);
 
-  /// How much body to read for a request of which only the head has arrived.
-  [[nodiscard]] std::size_t body_limit(const Request& head) const;
+  /// Whether to read the body of a request of which only the head has arrived, and how much of it. A request
+  /// that would be refused for its address, its key or its token is refused before its body is read.
+  [[nodiscard]] Admission admit(const Request& head);
 
   [[nodiscard]] Response answer(const Request& request);
 
@@ -34,6 +35,10 @@ class Services {
   void listening_on(std::uint16_t port) { environment_.listening_port = port; }
 
  private:
+  void check_route(const Request& head, const RouteMatch& match) const;
+  /// Throws what the head alone earns; returns whether it has a valid token.
+  bool check_head(const Request& head, const RouteMatch& match);
+  [[nodiscard]] Response finish(const Request& request, Response response) const;
   [[nodiscard]] Response dispatch(const Request& request, const RouteMatch& match);
   [[nodiscard]] Response run(const Request& request, const RouteMatch& match);
 

@@ -47,7 +47,7 @@ std::string make_clip(const platform::Utterance& utterance) {
 }
 
 Response speak(Speaker& speaker, Call& call) {
-  const auto body = json_body(call.request);
+  const auto& body = json_body(call);
   const auto utterance = read_utterance(Fields(body));
   const auto key = utterance.language + ' ' + utterance.text;
 

@@ -27,6 +27,8 @@ struct Request {
   std::string body;
   /// Set when the server stopped reading at the route's limit.
   bool body_too_large = false;
+  /// Set when the server had no room for the body just then.
+  bool no_room_for_body = false;
   std::string peer_address;
 
   /// Fills `path` and `query` from the target of a request line.
@@ -65,6 +67,16 @@ struct Response {
   std::function<void(const SendChunk&)> stream;
   /// When set, accepts the request's upgrade. Name the chosen subprotocol in `headers`.
   std::optional<WebSocketSession> websocket;
+};
+
+/// What the server learns from a request's head, before it reads a byte of the body.
+struct Admission {
+  /// Set when the request is refused as it stands. No body is read for it.
+  std::optional<Response> refusal;
+  std::size_t max_body_bytes = 0;
+  /// Whether the head carries the token of an open session. Such a connection is never pushed out to make
+  /// room for a stranger's.
+  bool signed_in = false;
 };
 
 [[nodiscard]] Response json_response(const Json& body, int status = 200);

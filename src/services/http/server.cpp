@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -15,11 +16,17 @@ namespace lumaquill::services {
 namespace {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
 using asio::ip::tcp;
 using namespace std::chrono_literals;
 
-constexpr std::size_t kMaxConnections = 1000;
 constexpr auto kPauseAfterFailedAccept = 100ms;
+constexpr auto kStrangerSweep = 250ms;
+// Refusing costs a handshake, so a flood of newcomers is refused politely only so far.
+constexpr int kMaxRefusalsAtOnce = 32;
+constexpr auto kRefusalLimit = 2s;
+constexpr std::size_t kRefusalReadBytes = 4096;
 
 asio::ssl::context tls_context(const ServerOptions& options) {
   asio::ssl::context tls(asio::ssl::context::tls_server);
@@ -34,6 +41,59 @@ void close_on_exec(int descriptor) {
   ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
+std::string busy_answer() {
+  http::response<http::string_body> answer(http::status::service_unavailable, 11);
+  answer.set(http::field::content_type, "application/json; charset=utf-8");
+  answer.set(http::field::retry_after, "1");
+  answer.set(http::field::cache_control, "no-store");
+  answer.keep_alive(false);
+  answer.body() = to_json_text({{"code", "SERVICE_BUSY"}, {"message", "服务繁忙，请稍后重试"}});
+  answer.prepare_payload();
+  std::ostringstream text;
+  text << answer;
+  return text.str();
+}
+
+/// Tells a newcomer that there is no room, without a thread of its own. It reads a little of the request,
+/// because closing with unread input would reset the connection before the client saw the answer.
+class Turnaway : public std::enable_shared_from_this<Turnaway> {
+ public:
+  Turnaway(tcp::socket socket, asio::ssl::context& tls, std::atomic<int>& count)
+      : stream_(beast::tcp_stream(std::move(socket)), tls), count_(count) {
+    ++count_;
+  }
+  ~Turnaway() { --count_; }
+
+  void start() {
+    beast::get_lowest_layer(stream_).expires_after(kRefusalLimit);
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = shared_from_this()](beast::error_code error) {
+                              if (error) return;
+                              asio::async_write(self->stream_, asio::buffer(answer()),
+                                                [self](beast::error_code written, std::size_t) {
+                                                  if (!written) self->discard();
+                                                });
+                            });
+  }
+
+ private:
+  static const std::string& answer() {
+    static const auto text = busy_answer();
+    return text;
+  }
+
+  void discard() {
+    stream_.async_read_some(asio::buffer(input_),
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (!error) self->discard();
+                            });
+  }
+
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  std::atomic<int>& count_;
+  std::array<char, kRefusalReadBytes> input_{};
+};
+
 }  // namespace
 
 class Server::Listener {
@@ -41,10 +101,13 @@ class Server::Listener {
   explicit Listener(ServerOptions options)
       : options_(std::move(options)),
         tls_(tls_context(options_)),
+        bodies_(options_.limits.body_bytes),
         acceptor_(loop_, tcp::endpoint(asio::ip::make_address(options_.address), options_.port)),
         port_(acceptor_.local_endpoint().port()) {
     close_on_exec(acceptor_.native_handle());
+    acceptor_.non_blocking(true);
     await_client();
+    sweep_strangers();
     accepting_ = std::jthread([this] { loop_.run(); });
   }
 
@@ -62,6 +125,8 @@ class Server::Listener {
  private:
   struct Client {
     std::unique_ptr<Connection> connection;
+    asio::ip::address address;
+    std::chrono::steady_clock::time_point accepted;
     std::jthread thread;
   };
   using Clients = std::list<Client>;
@@ -80,22 +145,78 @@ class Server::Listener {
   }
 
   void accept() {
-    Clients arrived(1);
-    const auto client = arrived.begin();
-    client->connection = std::make_unique<Connection>(tls_, options_);
-    auto& socket = client->connection->socket();
+    tcp::socket socket(loop_);
     boost::system::error_code gone;
-    acceptor_.non_blocking(true);
     acceptor_.accept(socket, gone);
     if (gone == asio::error::would_block || gone == asio::error::connection_aborted) return;
     if (gone) throw boost::system::system_error(gone);
     close_on_exec(socket.native_handle());
     socket.set_option(tcp::no_delay(true), gone);
+    const auto address = socket.remote_endpoint(gone).address();
+    if (gone) return;
 
     const std::lock_guard lock(mutex_);
-    if (clients_.size() >= kMaxConnections) return;
+    if (!make_room()) {
+      if (refusals_ < kMaxRefusalsAtOnce)
+        std::make_shared<Turnaway>(std::move(socket), tls_, refusals_)->start();
+      return;
+    }
+    Clients arrived(1);
+    const auto client = arrived.begin();
+    client->connection = std::make_unique<Connection>(tls_, options_, bodies_);
+    const auto protocol = socket.local_endpoint().protocol();
+    client->connection->socket().assign(protocol, socket.release());
+    client->address = address;
+    client->accepted = std::chrono::steady_clock::now();
     client->thread = std::jthread([this, client] { serve(client); });
     clients_.splice(clients_.end(), arrived);
+  }
+
+  /// Pushes out the connection that has waited longest for a stranger's request, or else the oldest idle one,
+  /// if the newcomer would be one too many. False when none can go.
+  bool make_room() {
+    const auto live =
+        std::ranges::count_if(clients_, [](const Client& client) { return !client.connection->displaced(); });
+    if (std::cmp_less(live, options_.limits.connections)) return true;
+    auto oldest = std::ranges::find_if(
+        clients_, [](const Client& client) { return client.connection->displaceable(); });
+    // Only then a signed-in client's idle connection, which it replaces without noticing.
+    if (oldest == clients_.end()) {
+      oldest = std::ranges::find_if(
+          clients_, [](const Client& client) { return client.connection->idle_and_signed_in(); });
+    }
+    if (oldest == clients_.end()) return false;
+    oldest->connection->displace();
+    return true;
+  }
+
+  /// Pushes out, oldest first, the waiting strangers of each address beyond its share of those past their
+  /// grace.
+  void limit_strangers() {
+    const auto graced = std::chrono::steady_clock::now() - options_.limits.stranger_grace;
+    std::map<asio::ip::address, std::size_t> strangers;
+    for (auto client = clients_.rbegin(); client != clients_.rend(); ++client) {
+      auto& connection = *client->connection;
+      if (connection.displaced() || connection.signed_in() || client->accepted > graced) continue;
+      auto& count = strangers[client->address];
+      if (++count <= options_.limits.strangers_per_address) continue;
+      if (connection.displaceable()) {
+        connection.displace();
+        --count;
+      }
+    }
+  }
+
+  void sweep_strangers() {
+    sweeping_.expires_after(kStrangerSweep);
+    sweeping_.async_wait([this](boost::system::error_code cancelled) {
+      if (cancelled) return;
+      {
+        const std::lock_guard lock(mutex_);
+        limit_strangers();
+      }
+      sweep_strangers();
+    });
   }
 
   void serve(Clients::iterator client) {
@@ -118,12 +239,15 @@ class Server::Listener {
 
   ServerOptions options_;
   asio::ssl::context tls_;
+  BodyBudget bodies_;
   asio::io_context loop_;
+  asio::steady_timer sweeping_{loop_};
   tcp::acceptor acceptor_;
   std::uint16_t port_;
   std::mutex mutex_;
   std::condition_variable client_left_;
   Clients clients_;
+  std::atomic<int> refusals_ = 0;
   std::jthread last_ended_;
   std::jthread accepting_;
 };

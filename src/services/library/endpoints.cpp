@@ -35,7 +35,7 @@ std::int64_t positive_parameter(const Request& request, std::string_view name, s
 Route& add_endpoint(Registry& registry, std::string method, std::string path, Handler handler) {
   const auto access = method == "GET" ? Access::read : Access::write;
   auto run = [handler = std::move(handler)](Call& call, const Fields& path_values) {
-    const auto body = json_body(call.request);
+    const auto& body = json_body(call);
     return json_response(handler(call, path_values, Fields(body)));
   };
   registry.routes.push_back({.method = std::move(method),

@@ -84,7 +84,7 @@ void serve(Options options) {
                  .port = options.port,
                  .certificate_file = options.certificate_file,
                  .key_file = options.key_file,
-                 .body_limit = [&](const Request& head) { return services.body_limit(head); },
+                 .admit = [&](const Request& head) { return services.admit(head); },
                  .answer = [&](const Request& request) { return services.answer(request); }});
   services.listening_on(server.port());
   write_private_file(endpoint_file, to_json_text({{"port", server.port()}}));

@@ -123,7 +123,8 @@ void register_mcp(Registry& registry, std::vector<Tool> tools) {
                              .access = Access::none,
                              .run = std::move(run),
                              .audience = Audience::anyone,
-                             .max_body_bytes = kLargestMessageBytes});
+                             .max_body_bytes = kLargestMessageBytes,
+                             .takes_json = false});
 }
 
 }  // namespace lumaquill::services::remote_tools

@@ -62,7 +62,8 @@ Handler route_handler(const Registry& registry, std::string_view method, std::st
   return [route = *found](Call& call, const Json& arguments) {
     const auto request = request_for(route, arguments);
     const auto no_path_values = Json::object();
-    Call inner{call.environment, request, call.db, call.caller, call.now};
+    const auto* body = route.method == "GET" ? &no_path_values : &arguments;
+    Call inner{call.environment, request, call.db, call.caller, call.now, body};
     return Json::parse(route.run(inner, Fields(no_path_values)).body);
   };
 }

@@ -103,7 +103,8 @@ void register_storage(Registry& registry) {
                              .access = Access::write,
                              .run = upload_avatar,
                              .max_body_bytes = kMaxAvatarBytes,
-                             .needs_client_key = true});
+                             .needs_client_key = true,
+                             .takes_json = false});
   registry.routes.push_back(
       {"GET", "/storage/v1/object/public/avatars/{path...}", Access::read, read_avatar, Audience::anyone});
   registry.routes.push_back({"GET", "/storage/v1/object/public/app-releases/{path...}", Access::none,

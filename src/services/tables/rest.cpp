@@ -10,6 +10,8 @@ namespace lumaquill::services {
 namespace {
 
 constexpr std::size_t kMaxRowsBodyBytes = 8 << 20;
+// Ten times the page's largest batch.
+constexpr std::size_t kMaxRowsPerWrite = 1000;
 
 bool prefers(const Request& request, std::string_view preference) {
   return std::ranges::any_of(split(request.header("prefer"), ','),
@@ -39,8 +41,9 @@ Response get(Call& call, const Selection& selection) {
 }
 
 Response post(Call& call, const Selection& selection) {
-  auto rows = json_body(call.request);
-  if (!rows.is_array()) rows = Json::array({std::move(rows)});
+  const auto& body = json_body(call);
+  const auto one = body.is_array() ? Json() : Json::array({body});
+  const auto& rows = body.is_array() ? body : one;
   const auto named = call.request.parameter("on_conflict");
   const auto unique = named.empty() ? std::vector<std::string>() : split(named, ',');
   const auto on_conflict = resolution(call.request);
@@ -60,7 +63,7 @@ void refuse_paging(const Request& request) {
 
 Response patch(Call& call, const Selection& selection) {
   refuse_paging(call.request);
-  const auto written = update_rows(call, selection, json_body(call.request));
+  const auto written = update_rows(call, selection, json_body(call));
   return wants_rows(call) ? json_response(read_back(call, selection, written)) : no_content();
 }
 
@@ -85,7 +88,8 @@ void add_table_routes(Registry& registry, Database& db) {
                                .access = access,
                                .run = run,
                                .max_body_bytes = kMaxRowsBodyBytes,
-                               .needs_client_key = true});
+                               .needs_client_key = true,
+                               .max_list_items = kMaxRowsPerWrite});
   };
   add("GET", Access::read, get);
   add("POST", Access::write, post);

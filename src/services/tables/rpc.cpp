@@ -8,8 +8,7 @@ namespace {
 
 constexpr auto kRpcPath = "/rest/v1/rpc/";
 
-Json arguments_of(const Request& request) {
-  if (request.method == "POST") return json_body(request);
+Json arguments_in_query(const Request& request) {
   auto arguments = Json::object();
   for (const auto& [name, value] : request.query) {
     if (!is_paging_parameter(name)) arguments[name] = value;
@@ -46,8 +45,8 @@ void apply_paging(Json::array_t& rows, const Paging& paging) {
 Route route_of(const Rpc& rpc, const char* method) {
   const auto run = [function = rpc.run](Call& call, const Fields&) {
     const auto paging = parse_paging(call.request);
-    const auto arguments = arguments_of(call.request);
-    auto result = function(call, Fields(arguments));
+    const auto in_query = call.request.method == "POST" ? Json() : arguments_in_query(call.request);
+    auto result = function(call, Fields(call.request.method == "POST" ? json_body(call) : in_query));
     if (result.is_array()) apply_paging(result.get_ref<Json::array_t&>(), paging);
     return json_response(result);
   };

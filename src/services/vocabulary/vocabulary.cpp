@@ -199,7 +199,7 @@ void register_vocabulary(Registry& registry) {
                              .read = rule::owner()});
 
   const auto run = [](Call& call, const Fields&) {
-    const auto body = json_body(call.request);
+    const auto& body = json_body(call);
     return json_response(run_action(call, Fields(body)));
   };
   registry.routes.push_back({.method = "POST",
