@@ -1,3 +1,4 @@
+import { delay } from '../../lib/async.js';
 import { warn } from '../../lib/errors.js';
 import { deepClone } from '../../lib/values.js';
 import { normalizeProgressStore, restoreActivity } from '../state/restore.js';
@@ -34,14 +35,22 @@ export function createHydration(app, { store, normalizeProgress }) {
   async function hydrate(run) {
     const { ownerId } = run;
     const isCurrent = () => current === run && app.learning.learningStoreOwnerId() === ownerId;
-    // Behind the queue: signing out has just written this account's last changes.
-    const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId));
+    // Each page of records is brought up to date as it comes, and a click or a key waits at most for one.
+    /** @type {Set<string>} */
+    const upgraded = new Set();
+    const eachPage = async (/** @type {Record<string, ProgressRecord>} */ page) => {
+      for (const key of normalizeProgressStore(page, normalizeProgress)) upgraded.add(key);
+      await delay(0);
+    };
+    // Behind the queue: signing out has just written this account's last changes, and no write comes
+    // between the pages.
+    const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId, { eachPage }));
     if (!isCurrent()) return;
     const daysAsRead = jsonTexts(stored.activity);
 
     const state = mergeRuntime(app.state, stored, { navigationChosen: app.startup.navigationChosen() });
+    // What the state held itself was brought up to date when it was restored.
     mergeRecords(state, stored);
-    const upgraded = normalizeProgressStore(state.progress, normalizeProgress);
     state.activity = restoreActivity(state.activity);
     state.pendingSync.learningEvents = mergeOutbox(state.pendingSync.learningEvents, stored.outbox);
     state.runtimeOwnerId = ownerId;
