@@ -64,8 +64,8 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     const { progress, pendingSync } = getState();
     /** @type {(key: string) => number} */
     const clockOf = (key) => Math.max(stateClock(progress[key]), pendingSync.progress[key] ?? 0);
-    /** @type {Map<string, ProgressEntry>} */
-    const found = new Map();
+    /** @type {ProgressEntry[]} */
+    const canonical = [];
     /** @type {ProgressEntry[]} */
     const strays = [];
 
@@ -74,10 +74,14 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
       if (CANONICAL_KEY.test(key) && !wanted(record)) continue;
       const item = progressIdentity(key, record);
       if (!item) continue;
-      if (key === progressKeyOf(item.contentType, item.id))
-        found.set(item.identity, { key, record, ...item });
-      else strays.push({ key, record, ...item });
+      const { contentType, id, identity } = item;
+      const entry = { key, record, contentType, id, identity };
+      // Two records under their own items' keys are never of the same item.
+      (key === progressKeyOf(contentType, id) ? canonical : strays).push(entry);
     }
+    if (!strays.length) return canonical;
+
+    const found = new Map(canonical.map((entry) => [entry.identity, entry]));
     // A copy under an older key counts only while it is the newer one.
     for (const stray of strays) {
       const rival = found.get(stray.identity)?.key ?? progressKeyOf(stray.contentType, stray.id);
@@ -146,6 +150,8 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     reconcileProgressWithWords,
     entries,
     progressSummary,
+    /** Both halves of the day's due records, from one walk through the store. */
+    dueProgressEntries: (day = processedStudyDay()) => dueEntries(day),
     allDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).recent,
     historicalDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).backlog,
     globalDueCount: (day = processedStudyDay()) => dueEntries(day).recent.length,
