@@ -34,8 +34,23 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {ProgressEntry[]}
    */
   function firstStudiedEntries(day) {
+    return dayEntries(day).firstStudied;
+  }
+
+  /**
+   * The items first studied on a day and those reviewed on it, from one walk through a long history.
+   * @param {string} day
+   */
+  function dayEntries(day) {
     const onDay = withinStudyDay(day);
-    return app.progress.entries((record) => onDay(record.firstStudied));
+    /** @param {ProgressRecord} record */
+    const isFirstStudied = (record) => onDay(record.firstStudied);
+    const isReviewed = reviewedOn(engine, day);
+    const entries = app.progress.entries((record) => isFirstStudied(record) || isReviewed(record));
+    return {
+      firstStudied: entries.filter(({ record }) => isFirstStudied(record)),
+      reviewed: entries.filter(({ record }) => isReviewed(record)),
+    };
   }
 
   /**
@@ -96,9 +111,15 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {number}
    */
   function dailyReviewCount(daily = dailyRecord(), day = app.processedStudyDay()) {
-    return (
-      app.progress.entries(reviewedOn(engine, day)).length || daily.reviewActions + daily.phraseReviewActions
-    );
+    return reviewCountOf(app.progress.entries(reviewedOn(engine, day)), daily);
+  }
+
+  /**
+   * @param {readonly ProgressEntry[]} reviewed the day's reviewed records
+   * @param {DailyRecord} daily
+   */
+  function reviewCountOf(reviewed, daily) {
+    return reviewed.length || daily.reviewActions + daily.phraseReviewActions;
   }
 
   /** @param {number} [progressCount] */
@@ -125,9 +146,14 @@ export function createPlan(app, engine, { ensureRecord }) {
     return record.firstStudied ? !engine.day0Passed(record) : !record.lastReviewed;
   }
 
-  /** @returns {import('./allocation.js').AllocationInput} */
-  function allocationInput(started = startedCount()) {
+  /**
+   * @param {number} [started] the day's started count; by default from the records
+   * @returns {import('./allocation.js').AllocationInput & { reviewed: ProgressEntry[] }}
+   */
+  function allocationInput(started) {
     const day = app.processedStudyDay();
+    const { firstStudied, reviewed } = dayEntries(day);
+    started ??= startedCount(progressNewCountForStudyDay(day, firstStudied));
     const daily = dailyRecord(day);
     const kind = bookKind();
     const forPhrases = kind === 'phrase';
@@ -151,11 +177,12 @@ export function createPlan(app, engine, { ensureRecord }) {
       storedScope: forPhrases ? daily.newQueuePhraseScope : daily.newQueueWordScope,
       scope: allocationScope(),
       startedToday: [
-        ...firstStudiedEntries(day).map(({ identity }) => identity),
+        ...firstStudied.map(({ identity }) => identity),
         ...identitiesOf(daily.newWordIds, 'word'),
         ...identitiesOf(daily.newPhraseIds, 'phrase'),
       ],
-      reviewedToday: app.progress.entries(reviewedOn(engine, day)).map(({ identity }) => identity),
+      reviewedToday: reviewed.map(({ identity }) => identity),
+      reviewed,
     };
   }
 
@@ -191,7 +218,7 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {StudyItem[]}
    */
   function todayNewWords(progressCount) {
-    return allocate(allocationInput(startedCount(progressCount)));
+    return allocate(allocationInput(progressCount === undefined ? undefined : startedCount(progressCount)));
   }
 
   /** How far the learner is through the current book. */
@@ -233,7 +260,7 @@ export function createPlan(app, engine, { ensureRecord }) {
     const today = withinStudyDay(day);
     const due = dueEntries.length;
     const dueToday = dueEntries.filter(({ record }) => engine.reviewDueStudyDay(record) === day).length;
-    const reviewedCount = dailyReviewCount();
+    const reviewedCount = reviewCountOf(input.reviewed, dailyRecord(day));
     // A failed review is both done once and still due. It counts once.
     const reviewedAndDue = dueEntries.filter(
       ({ record }) => today(record.lastAttemptAt) || today(record.lastReviewed),
