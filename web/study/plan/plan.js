@@ -257,16 +257,13 @@ export function createPlan(app, engine, { ensureRecord }) {
     );
     const newCount = Math.min(target, input.started + carriedOver.length);
 
-    const today = withinStudyDay(day);
     const due = dueEntries.length;
     const dueToday = dueEntries.filter(({ record }) => engine.reviewDueStudyDay(record) === day).length;
-    const reviewedCount = reviewCountOf(input.reviewed, dailyRecord(day));
-    // A failed review is both done once and still due. It counts once.
-    const reviewedAndDue = dueEntries.filter(
-      ({ record }) => today(record.lastAttemptAt) || today(record.lastReviewed),
+    const { reviewedCount, reviewCompletedCount, reviewTarget } = reviewRound(
+      dueEntries,
+      input.reviewed,
+      day,
     );
-    const reviewCompletedCount = reviewedCount - Math.min(reviewedCount, reviewedAndDue.length);
-    const reviewTarget = reviewCompletedCount + due;
 
     const requiredNew = book.complete ? newCount : target;
     const complete = newCount >= requiredNew && due === 0 && (book.complete || pendingNewQueue === 0);
@@ -292,16 +289,43 @@ export function createPlan(app, engine, { ensureRecord }) {
   }
 
   /**
+   * The day's review round alone: what a review session needs, without the day's new items.
+   * @param {readonly ProgressEntry[]} [dueEntries]
+   */
+  function reviewTaskMetrics(dueEntries = app.progress.allDueProgressEntries()) {
+    const day = app.processedStudyDay();
+    return reviewRound(dueEntries, app.progress.entries(reviewedOn(engine, day)), day);
+  }
+
+  /**
+   * @param {readonly ProgressEntry[]} dueEntries
+   * @param {readonly ProgressEntry[]} reviewed the records reviewed on the day
+   * @param {string} day
+   */
+  function reviewRound(dueEntries, reviewed, day) {
+    const today = withinStudyDay(day);
+    const reviewedCount = reviewCountOf(reviewed, dailyRecord(day));
+    // A failed review is both done once and still due. It counts once.
+    const reviewedAndDue = dueEntries.filter(
+      ({ record }) => today(record.lastAttemptAt) || today(record.lastReviewed),
+    );
+    const reviewCompletedCount = reviewedCount - Math.min(reviewedCount, reviewedAndDue.length);
+    return { reviewedCount, reviewCompletedCount, reviewTarget: reviewCompletedCount + dueEntries.length };
+  }
+
+  /**
    * The items that a session of this mode is built from.
    * @param {string} mode
+   * @param {readonly ProgressEntry[]} [due] for `review` and `history`, their due records if known
    * @returns {StudyItem[]}
    */
-  function studyQueueForMode(mode) {
+  function studyQueueForMode(mode, due) {
     const { progress, studyItems } = app;
     if (mode === 'new') return todayNewWords();
-    if (mode === 'review') return studyItems.studyItemsForProgressEntries(progress.allDueProgressEntries());
+    if (mode === 'review')
+      return studyItems.studyItemsForProgressEntries(due ?? progress.allDueProgressEntries());
     if (mode === 'history')
-      return studyItems.studyItemsForProgressEntries(progress.historicalDueProgressEntries());
+      return studyItems.studyItemsForProgressEntries(due ?? progress.historicalDueProgressEntries());
     if (mode === 'weak') return weakWords();
     return app.book
       .words()
@@ -323,6 +347,7 @@ export function createPlan(app, engine, { ensureRecord }) {
     todayNewWords,
     bookMetrics,
     todayTaskMetrics,
+    reviewTaskMetrics,
     studyQueueForMode,
     weakWords,
     todayCounts: () => ({ newCount: startedCount(), reviewedCount: dailyReviewCount() }),

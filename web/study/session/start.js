@@ -84,16 +84,19 @@ export function createStarter(app) {
    * @returns {StudyItem[] | null}
    */
   function availableItems(mode) {
-    const items = app.plan.studyQueueForMode(mode);
+    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
+    const dueEntries = isDueMode(mode)
+      ? (mode === 'history' ? historicalDueProgressEntries : allDueProgressEntries)()
+      : undefined;
+    const items = app.plan.studyQueueForMode(mode, dueEntries);
     if (mode === 'weak' && !items.length && app.progress.allWeakProgressEntries().length) {
       app.toast('错词内容尚未缓存，请联网后重试');
       return null;
     }
-    if (!isDueMode(mode)) return items;
+    if (!dueEntries) return items;
 
     const askable = withOptions(items);
-    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
-    const due = (mode === 'history' ? historicalDueProgressEntries() : allDueProgressEntries()).length;
+    const due = dueEntries.length;
     if (due && !askable.length) {
       app.toast(`${mode === 'history' ? '历史积压' : '到期'}内容尚未缓存，请联网后重试`);
       return null;
