@@ -6,6 +6,7 @@ import * as engine from '../../../web/study/engine/index.js';
 import { progressFromRemote } from '../../../web/sync/download/remote-progress.js';
 import { dailyModel, duration, weeklyModel } from '../../../web/teaching/reports/model.js';
 import { create, monthlySeries, statsModel, streakFor } from '../../../web/teaching/statistics/data.js';
+import { learnedCount } from '../../../web/teaching/statistics/area.js';
 import { dailySeries, trendMarkup } from '../../../web/teaching/statistics/view.js';
 import { assignedWordbooks, bookMetrics } from '../../../web/teaching/student/metrics.js';
 
@@ -143,4 +144,20 @@ test("an assigned book's figures honour marks and the history window, and refuse
   });
   for (const stray of [row(1, { user_id: 'x' }), row(1, null, { wordbook: { revision_id: 'x' } })])
     assert.throws(() => books(stray), { code: 'STUDENT_SCOPE_MISMATCH' });
+});
+
+test('the learnt words count each word once, under whatever key its records are kept', () => {
+  const studied = { firstStudied: 1 };
+  const cases = [
+    [{ 'id:w1': { ...studied, wordId: 'w1' }, 'key:apple': { ...studied, wordId: 'w1' } }, 1],
+    [{ 'key:apple': { ...studied, wordId: 'w1' }, apple: { ...studied, wordId: 'w1' } }, 1],
+    [{ 'id:w1': { wordId: 'w1' }, 'key:apple': { ...studied, wordId: 'w1' } }, 1],
+    [
+      { 'id:w1': { ...studied, wordId: 'w1' }, 'id:w2': { ...studied, wordId: 'w2', mergedToWordId: 'w1' } },
+      1,
+    ],
+    [{ 'phrase:p1': studied, 'unmatched:u1': studied, 'id:w1': { wordId: 'w1' } }, 2],
+  ];
+  for (const [progress, count] of cases)
+    assert.equal(learnedCount(progress), count, JSON.stringify(progress));
 });

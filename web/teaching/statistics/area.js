@@ -25,13 +25,10 @@ export function installStatistics(app) {
   }
 
   function liveModel() {
-    const learned = Object.entries(app.state.progress).filter(
-      ([, record]) => record.firstStudied && !record.mergedToWordId && !record.mergedToPhraseId,
-    );
     const model = data.statsModel({
       ...selection(),
       rows: app.learningStats.ownDailyRows(),
-      learnedCount: new Set(learned.map(([key, record]) => record.wordId || key)).size,
+      learnedCount: learnedCount(app.state.progress),
       registeredAt: app.getProfile()?.created_at,
     });
     const text = JSON.stringify(model);
@@ -61,4 +58,31 @@ export function installStatistics(app) {
         select({ statsCalendarOffset: Math.min(0, selection().monthOffset + Number(dataset.statsMonth)) }),
     }),
   );
+}
+
+/**
+ * How many items have been learnt: records with a first study, one for each word where they name one. A
+ * long history has tens of thousands and the page waits for this, so it is one walk that makes nothing
+ * for a record under its own word's key, which nearly all are.
+ * @param {Record<string, ProgressRecord>} progress
+ */
+export function learnedCount(progress) {
+  /** @param {ProgressRecord | undefined} record */
+  const isLearned = (record) =>
+    Boolean(record?.firstStudied && !record.mergedToWordId && !record.mergedToPhraseId);
+  let count = 0;
+  /** @type {Set<string>} words of records kept under another key */
+  const strays = new Set();
+  for (const key of Object.keys(progress)) {
+    const record = progress[key];
+    if (!isLearned(record)) continue;
+    const id = record.wordId;
+    if (!id || (key.length === id.length + 3 && key.startsWith('id:') && key.endsWith(id))) count += 1;
+    else strays.add(id);
+  }
+  for (const id of strays) {
+    const own = progress[`id:${id}`];
+    if (!isLearned(own) || own.wordId !== id) count += 1;
+  }
+  return count;
 }
