@@ -1,4 +1,3 @@
-import { delay } from '../../lib/async.js';
 import { warn } from '../../lib/errors.js';
 import { deepClone } from '../../lib/values.js';
 import { normalizeProgressStore, restoreActivity } from '../state/restore.js';
@@ -35,12 +34,12 @@ export function createHydration(app, { store, normalizeProgress }) {
   async function hydrate(run) {
     const { ownerId } = run;
     const isCurrent = () => current === run && app.learning.learningStoreOwnerId() === ownerId;
-    // Each page of records is brought up to date as it comes, and a click or a key waits at most for one.
+    // Each page of records is brought up to date as it comes. The page waits for the next one, so a click
+    // or a key waits at most for one.
     /** @type {Set<string>} */
     const upgraded = new Set();
-    const eachPage = async (/** @type {Record<string, ProgressRecord>} */ page) => {
+    const eachPage = (/** @type {Record<string, ProgressRecord>} */ page) => {
       for (const key of normalizeProgressStore(page, normalizeProgress)) upgraded.add(key);
-      await delay(0);
     };
     // Behind the queue: signing out has just written this account's last changes, and no write comes
     // between the pages.
@@ -63,12 +62,15 @@ export function createHydration(app, { store, normalizeProgress }) {
     (await app.on.learningMerged.settle()).forEach(warn('Restoring learning state failed'));
     if (!isCurrent()) return;
 
-    // By identity rather than by text: there are thousands, and start-up waits for this.
-    const unstored = Object.entries(state.progress).filter(
-      ([key, record]) => record !== stored.progress[key] || upgraded.has(key),
-    );
+    // By identity rather than by text: there are thousands.
+    /** @type {Record<string, ProgressRecord>} */
+    const unstored = {};
+    for (const key in state.progress) {
+      const record = state.progress[key];
+      if (record !== stored.progress[key] || upgraded.has(key)) unstored[key] = record;
+    }
     const records = deepClone({
-      progress: Object.fromEntries(unstored),
+      progress: unstored,
       activity: changedSince(daysAsRead, state.activity),
       outbox: state.pendingSync.learningEvents,
     });

@@ -123,11 +123,15 @@ export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
         (transaction) => requestResult(transaction.objectStore('progress').getAll(range, PROGRESS_PAGE)),
         { failed: READ_FAILED },
       );
-      const own = rows.filter((row) => row.ownerId === ownerId);
-      found += own.length;
-      const page = /** @type {Record<string, ProgressRecord>} */ (valuesBy(own, 'key'));
+      /** @type {Record<string, ProgressRecord>} */
+      const page = {};
+      for (const row of rows) {
+        if (row.ownerId !== ownerId) continue;
+        page[row.key] = row.value;
+        found += 1;
+      }
       await eachPage(page);
-      Object.assign(progress, page);
+      for (const key in page) progress[key] = page[key];
       if (rows.length < PROGRESS_PAGE) break;
       after = rows.at(-1).recordId;
     }
