@@ -6,6 +6,8 @@ import { studyItemCacheKey } from '../../lib/items.js';
 import { isDueMode } from './sessions.js';
 import { unansweredTail } from './study-state.js';
 
+/** @import { ProgressEntry } from '../records/progress-store.js' */
+
 /** Better distractors are worth a short wait, but no longer one. */
 const REFERENCE_WAIT_MS = 1500;
 /** A question needs the answer and one other option. */
@@ -56,9 +58,15 @@ export function createStarter(app) {
     if (!isCurrent()) return false;
 
     // Taken only now, so that whatever a download changed during the waits is in it.
-    const queue = items ?? (resuming ? undefined : availableItems(mode));
+    const due = items || resuming ? undefined : dueEntriesOf(mode);
+    const queue = items ?? (resuming ? undefined : availableItems(mode, due));
     if (queue === null) return false;
-    await open(mode, !resuming, queue);
+    await open(
+      mode,
+      !resuming,
+      queue,
+      mode === 'review' && due ? app.plan.reviewTaskMetrics(due) : undefined,
+    );
     return true;
   }
 
@@ -81,13 +89,10 @@ export function createStarter(app) {
   /**
    * The mode's items that can be asked now. Null, after saying why, when there should be some and are none.
    * @param {string} mode
+   * @param {ProgressEntry[]} [dueEntries] what is due, for a review or backlog session
    * @returns {StudyItem[] | null}
    */
-  function availableItems(mode) {
-    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
-    const dueEntries = isDueMode(mode)
-      ? (mode === 'history' ? historicalDueProgressEntries : allDueProgressEntries)()
-      : undefined;
+  function availableItems(mode, dueEntries = dueEntriesOf(mode)) {
     const items = app.plan.studyQueueForMode(mode, dueEntries);
     if (mode === 'weak' && !items.length && app.progress.allWeakProgressEntries().length) {
       app.toast('错词内容尚未缓存，请联网后重试');
@@ -103,6 +108,16 @@ export function createStarter(app) {
     }
     if (askable.length < due) app.toast(`${due - askable.length} 个到期项缺少离线出题内容，联网后可继续`);
     return askable;
+  }
+
+  /**
+   * What is due for a review or backlog session; nothing for other modes.
+   * @param {string} mode
+   */
+  function dueEntriesOf(mode) {
+    if (!isDueMode(mode)) return undefined;
+    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
+    return mode === 'history' ? historicalDueProgressEntries() : allDueProgressEntries();
   }
 
   /** @param {readonly StudyItem[]} items */
@@ -121,14 +136,15 @@ export function createStarter(app) {
    * @param {string} mode
    * @param {boolean} rebuild
    * @param {readonly StudyItem[]} [items]
+   * @param {import('./review-round.js').LiveTask} [task] the day's review round, if already known
    */
-  async function open(mode, rebuild, items) {
+  async function open(mode, rebuild, items, task) {
     const { study, route } = app.state;
     if (route !== 'study') study.originRoute = route;
     // A whole book is slow to store, so that waits until its first question is on show.
     study.deferRuntimeSave = mode === 'book-review';
     try {
-      const session = app.study.ensureStudySession(mode, rebuild, items);
+      const session = app.study.ensureStudySession(mode, rebuild, items, task);
       app.questions.personal.warmPersonalizedDistractorContext(session.contentPool ?? []);
       if (study.phase === 'QUESTION') study.questionStartedAt = Date.now();
       app.navigateTo('study');
