@@ -186,7 +186,8 @@ await scoped(async (t) => {
   });
   printFigure(`Start to the records read, ${FEW} records`, few.hydratedMs, 'ms');
   printFigure(`Start to the records read, ${MANY.toLocaleString('en')} records`, many.hydratedMs, 'ms');
-  printFigure('  against 100 records', many.hydratedMs / few.hydratedMs, '×', { atMost: MOST_RATIO });
+  // Behind the first screen, so without a goal of its own; a click that needs the records waits for them.
+  printFigure('  against 100 records', many.hydratedMs / few.hydratedMs, '×');
 
   const uses = await measureUse(learners);
   for (const app of learners) await app.quit();

@@ -88,9 +88,13 @@ function studyCard(figures, context) {
     attrs: { 'data-home-study': 'review' },
   };
   const reviewable = figures.dayUnknown || task.due > 0 || context.guest;
+  // Last time's figures of the day are not today's: the places stay, so that nothing moves when they come.
+  const figuresOfDay = figures.dayUnknown
+    ? [task.bookComplete ? learning : { ...learning, value: '—', unit: '' }, { label: '待复习', value: '—' }]
+    : [learning, { label: '待复习', value: task.due }];
   return html`<section class="home-hero">
     <h1 class="truncate">${context.nickname ? `${context.nickname}，${greeting}！` : greeting}</h1>
-    ${!figures.dayUnknown && stats([learning, { label: '待复习', value: task.due }])}
+    ${stats(figuresOfDay)}
     <div class="cluster">
       ${learnButton(figures, context.settings.extraBatch)}
       ${button('复习', { ...review, disabled: !reviewable })}

@@ -60,5 +60,6 @@ test("a frame of an earlier day shows the book and its lists, but not that day's
   assert.match(text, new RegExp(BUSY_DAY.bookTitle));
   assert.match(text, />新学</);
   assert.match(text, /"button" data-home-study="review"/);
-  assert.doesNotMatch(text, /今日任务已完成|再学|待复习/);
+  assert.match(text, /待复习[^]*—/);
+  assert.doesNotMatch(text, /今日任务已完成|再学|待复习\d|\/30/);
 });
