@@ -1,9 +1,10 @@
 // How the figures grow with a learner's history: the same steps with 100 and with 10,000 records, side by side.
 import { waitUntilSettled } from '../e2e/shell/steps.js';
-import { answer, KEYBOARD, nextQuestion, planDay } from '../e2e/study/steps.js';
+import { answer, nextQuestion, planDay } from '../e2e/study/steps.js';
 import { seedHistory } from '../e2e/support/history.js';
 import { HOST_PROGRAM, HostProcess } from '../e2e/support/host.js';
 import { launchApp, onCleanup, waitUntil } from '../e2e/support/index.js';
+import { timeAnswer } from './support/answers.js';
 import { median, medians, memoryMiB, printFigure, scoped } from './support/index.js';
 
 const FEW = 100;
@@ -81,31 +82,6 @@ function syncOnce(app) {
     await LumaquillApp.session.refreshCloudProfileIfNeeded({ forceRequest: true });
     return performance.now() - started;
   });
-}
-
-/** From the click until the stored answer's feedback or detail page has been drawn. */
-async function timeAnswer(app, correct) {
-  const question = await nextQuestion(app);
-  const milliseconds = await app.page.evaluate(
-    async (index) => {
-      await new Promise((resolve) => setTimeout(resolve, 250));
-      const clicked = performance.now();
-      document.querySelectorAll('[data-study-option]')[index].click();
-      await new Promise((resolve) => {
-        const observer = new MutationObserver(() => {
-          if (!document.querySelector('.item-study, .is-answered')) return;
-          observer.disconnect();
-          requestAnimationFrame(() => setTimeout(resolve));
-        });
-        observer.observe(LumaquillApp.root, { childList: true });
-      });
-      return performance.now() - clicked;
-    },
-    correct ? question.right : question.wrong,
-  );
-  if (!correct) await KEYBOARD.goOn(app);
-  await KEYBOARD.goOn(app);
-  return milliseconds;
 }
 
 /**
