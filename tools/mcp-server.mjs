@@ -8,7 +8,10 @@ const ARTICLE = {
   title: { type: 'string', description: '文章标题' },
   content: { type: 'string', description: '文章正文，纯文本' },
   translation: { type: 'string', description: '全文译文（可选）' },
-  sourceName: { type: 'string', description: '来源名称（可选）' },
+  sourceName: {
+    type: 'string',
+    description: '来源文件名（可选），须以 .txt 结尾，最多 120 字符；不填时为 external-article.txt',
+  },
 };
 const OPERATION = {
   operationId: { type: 'string', format: 'uuid', description: '这次导入的 UUID；重试时保持不变' },

@@ -26,6 +26,8 @@ interface AvailableUpdate {
   body?: string | string[];
   date?: string;
   rawJson: Record<string, any>;
+  /** False when this copy has no key to verify a package with, and so can install none. */
+  installable?: boolean;
   /** Resolves once the verified installer has run. The app then restarts. */
   downloadAndInstall(
     onEvent: (progress: {

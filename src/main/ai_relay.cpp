@@ -62,6 +62,8 @@ std::string message_of(const HttpError& error) {
     case HttpError::Kind::interrupted:
       return "读取 AI 响应失败：" + error.message;
     default:
+      if (error.untrusted_certificate)
+        return "客户端网络请求失败：接口的证书不受本机信任，请检查接口地址（" + error.message + "）";
       return "客户端网络请求失败：" + error.message;
   }
 }

@@ -42,7 +42,8 @@ shell::CommandDispatcher command_dispatcher(SearchPackState& search_pack_state,
                                             const std::filesystem::path& resource_directory) {
   // One row for each command: its name, its kind and its handler. See docs/host.md.
   std::vector<shell::Command> table = {
-      {"open_install_url", Kind::synchronous, open_install_url},
+      // The opener may take a moment to fail, and the window must not wait for it.
+      {"open_install_url", Kind::asynchronous, open_install_url},
       {"download_install_artifact", Kind::synchronous, download_install_artifact},
       {"search_local_pack", Kind::asynchronous, std::bind_front(search, std::ref(search_pack_state))},
       {"search_pack_status", Kind::asynchronous,

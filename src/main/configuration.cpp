@@ -48,6 +48,7 @@ shell::UpdaterSettings updater_settings() {
       .endpoints = {backend + file.at("endpointPath").get<std::string>()},
       .public_key = file.at("publicKey"),
       .install_mode = file.at("installMode"),
+      .install_time_limit = std::chrono::seconds(file.at("installTimeLimitSeconds").get<int>()),
   };
 }
 

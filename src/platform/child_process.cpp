@@ -1,8 +1,11 @@
 #include "platform/child_process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,26 @@ void rewind(const File& file) {
   ::lseek(file.descriptor(), 0, SEEK_SET);
 }
 
+Result<File> null_device() {
+  return File::adopt(::open("/dev/null", O_RDWR | O_CLOEXEC));
+}
+
+/// False when `limit` passed first.
+Result<bool> ends_within(pid_t child, std::chrono::milliseconds limit) {
+  const auto process = File::adopt(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+  RETURN_IF_FAILED(process);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd watched{.fd = process->descriptor(), .events = POLLIN};
+    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return tl::unexpected(error_text(errno));
+  }
+}
+
 }  // namespace
 
 Result<std::string> run_program(const std::vector<std::string>& command, std::string_view input) {
@@ -75,8 +98,23 @@ Result<std::string> run_program(const std::vector<std::string>& command, std::st
   return output_file->read_to_end();
 }
 
+Result<bool> run_program_within(const std::vector<std::string>& command, std::chrono::milliseconds limit) {
+  const auto nowhere = null_device();
+  RETURN_IF_FAILED(nowhere);
+  // In a session of its own, so that whatever it started can be stopped with it.
+  const auto child = start(command, *nowhere, *nowhere, Session::own);
+  RETURN_IF_FAILED(child);
+  const auto ended = ends_within(*child, limit);
+  if (!ended || !*ended) ::kill(-*child, SIGKILL);
+  // Reaped in every case, so that no stopped program is left behind as a zombie.
+  const auto outcome = wait_for_success(*child, command[0]);
+  if (!ended || !*ended) return ended;
+  RETURN_IF_FAILED(outcome);
+  return true;
+}
+
 Result<void> launch_program(const std::vector<std::string>& command, std::chrono::milliseconds grace) {
-  const auto nowhere = File::adopt(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  const auto nowhere = null_device();
   RETURN_IF_FAILED(nowhere);
   const auto child = start(command, *nowhere, *nowhere, Session::own);
   RETURN_IF_FAILED(child);

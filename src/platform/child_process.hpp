@@ -14,6 +14,11 @@ namespace lumaquill::platform {
 [[nodiscard]] Result<std::string> run_program(const std::vector<std::string>& command,
                                               std::string_view input);
 
+/// Runs a program, without input or output, for at most `limit`; then it and all it started are stopped.
+/// False when the program had to be stopped.
+[[nodiscard]] Result<bool> run_program_within(const std::vector<std::string>& command,
+                                              std::chrono::milliseconds limit);
+
 /// Starts a program that may outlive this one. Fails when it cannot start, or fails within `grace`.
 [[nodiscard]] Result<void> launch_program(const std::vector<std::string>& command,
                                           std::chrono::milliseconds grace);

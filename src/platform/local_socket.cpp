@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "platform/directories.hpp"
 
 namespace lumaquill::platform {
@@ -14,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxPathBytes = sizeof(sockaddr_un::sun_path) - 1;
+/// Long enough for a lack of descriptors to pass, short enough that a waiting client hardly notices.
+constexpr std::chrono::milliseconds kPauseAfterFailedAccept{100};
 
 /// Makes a socket and binds or connects it.
 Result<File> socket_at(const fs::path& path, int (*attach)(int, const sockaddr*, socklen_t)) {
@@ -102,12 +106,15 @@ Result<LocalConnection> LocalListener::accept() const {
         TEMP_FAILURE_RETRY(::accept4(socket_.descriptor(), nullptr, nullptr, SOCK_CLOEXEC));
     if (descriptor < 0 && errno == ECONNABORTED) continue;
     auto client = File::adopt(descriptor);
-    RETURN_IF_FAILED(client);
-    if (is_same_user(*client)) return LocalConnection(std::move(*client));
+    if (client && is_same_user(*client)) return LocalConnection(std::move(*client));
+    if (!client && stopped_) return tl::unexpected(client.error());
+    // The client stays in the queue, and is taken once the process has a descriptor to spare.
+    if (!client) std::this_thread::sleep_for(kPauseAfterFailedAccept);
   }
 }
 
 void LocalListener::stop() const {
+  stopped_ = true;
   ::shutdown(socket_.descriptor(), SHUT_RDWR);
   ::unlink(path_.c_str());
   if (owns_directory_) ::rmdir(path_.parent_path().c_str());

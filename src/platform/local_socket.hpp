@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -40,7 +41,8 @@ class LocalListener {
       : socket_(std::move(socket)), path_(std::move(path)), owns_directory_(owns_directory) {}
   ~LocalListener() { stop(); }
 
-  /// Waits for a client of this same user; any other is turned away. Fails once the listener has stopped.
+  /// Waits for a client of this same user; any other is turned away. Fails only once the listener has
+  /// stopped: when the process is out of descriptors or memory, it waits a little and tries again.
   [[nodiscard]] Result<LocalConnection> accept() const;
 
   /// Removes the socket's name and ends a waiting `accept`. Safe from any thread, and more than once.
@@ -52,6 +54,7 @@ class LocalListener {
   File socket_;
   std::filesystem::path path_;
   bool owns_directory_;
+  mutable std::atomic<bool> stopped_{false};
 };
 
 }  // namespace lumaquill::platform

@@ -5,6 +5,7 @@
 
 #include "services/accounts/accounts.hpp"
 #include "services/areas.hpp"
+#include "services/auth/mail_relay.hpp"
 #include "services/classroom/room_server.hpp"
 #include "services/program/read_secret.hpp"
 #include "services/program/serve.hpp"
@@ -47,6 +48,24 @@ int run_set_classroom_server(const Options& options) {
   return EXIT_SUCCESS;
 }
 
+int run_set_mail_relay(const Options& options) {
+  const auto& words = options.command;
+  const bool off = words.size() == 2 && words[1] == "off";
+  if (words.size() != 4 && !off) {
+    return refuse_usage(
+        "set-mail-relay takes an smtps:// or smtp:// address, a user name and the sender's "
+        "address, and asks for the password; or off");
+  }
+  std::optional<MailRelay> relay;
+  if (!off) relay = MailRelay{words[1], words[2], words[3], read_secret("Relay password: ")};
+  const Services services(options.settings, all_areas());
+  const auto saved = save_mail_relay(services.environment(), relay);
+  if (!saved) return refuse_usage(saved.error());
+  fmt::print("{}\n", off ? std::string("Confirmations wait in the outbox only")
+                         : fmt::format("Confirmations are now sent through {}", relay->url));
+  return EXIT_SUCCESS;
+}
+
 int run(const std::vector<std::string>& arguments) {
   const auto options = parse_options(arguments);
   if (!options) return refuse_usage(options.error());
@@ -58,6 +77,7 @@ int run(const std::vector<std::string>& arguments) {
     const auto& name = options->command.front();
     if (name == "set-role") return run_set_role(*options);
     if (name == "set-classroom-server") return run_set_classroom_server(*options);
+    if (name == "set-mail-relay") return run_set_mail_relay(*options);
     return refuse_usage("unknown command " + name);
   }
   return EXIT_SUCCESS;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ struct UpdaterSettings {
   /// A minisign public-key file in Base64; empty when the build has none.
   std::string public_key;
   std::string install_mode;
+  /// An installer still running after this is stopped, and the update counts as failed.
+  std::chrono::seconds install_time_limit{600};
 };
 
 struct AppConfig {

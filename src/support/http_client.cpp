@@ -63,7 +63,8 @@ class Exchange {
     if (options_.cancel.stop_requested()) return http_failure(Kind::cancelled, "the request was cancelled");
     return tl::unexpected(HttpError{.kind = head_complete_ ? Kind::interrupted : Kind::no_answer,
                                     .message = detail_[0] ? detail_ : curl_easy_strerror(code),
-                                    .timed_out = code == CURLE_OPERATION_TIMEDOUT});
+                                    .timed_out = code == CURLE_OPERATION_TIMEDOUT,
+                                    .untrusted_certificate = code == CURLE_PEER_FAILED_VERIFICATION});
   }
 
  private:

@@ -80,6 +80,8 @@ struct HttpError {
   Kind kind;
   std::string message;
   bool timed_out = false;
+  /// The server's certificate is not one that this machine trusts: retrying will not help.
+  bool untrusted_certificate = false;
 };
 
 using HttpResult = tl::expected<HttpResponse, HttpError>;

@@ -12,10 +12,22 @@ namespace {
 
 using Parser = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
-Result<void> feed(const Parser& parser, std::string_view text) {
+/// As a browser reads an address: spaces around it are dropped, and those after its host are written as
+/// %20. A space in the host still makes the address invalid.
+std::string with_spaces_escaped(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == text.npos) return "";
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  const auto scheme_end = text.find("://");
+  const auto host = scheme_end != text.npos ? scheme_end + 3 : text.starts_with("//") ? 2 : 0;
+  const auto after_host = host == 0 ? 0 : std::min(text.find_first_of("/?#", host), text.size());
+  return std::string(text.substr(0, after_host)) + replace_all(text.substr(after_host), " ", "%20");
+}
+
+Result<void> feed(const Parser& parser, std::string_view given) {
+  const auto text = with_spaces_escaped(given);
   if (text.empty() || text.find('\0') != text.npos) return failure("malformed address");
-  const auto code =
-      curl_url_set(parser.get(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME);
+  const auto code = curl_url_set(parser.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
   if (code != CURLUE_OK) return failure("{}", curl_url_strerror(code));
   return {};
 }

@@ -23,6 +23,7 @@ struct Url {
   bool has_fragment = false;
 };
 
+/// Spaces are read as a browser reads them: dropped around the address, and written as %20 after its host.
 [[nodiscard]] Result<Url> parse_url(std::string_view text);
 
 /// The address that `reference`, which may be relative, means on the page `base`.

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "automation/commands.hpp"
@@ -19,6 +23,31 @@ const Json kArticle = {{"title", "T"}, {"content", "C"}};
 platform::Deadline generous() {
   return std::chrono::steady_clock::now() + 60s;
 }
+
+/// Fills the process's table of descriptors but for one, as a leak elsewhere in the process would.
+class DescriptorShortage {
+ public:
+  DescriptorShortage() {
+    constexpr rlim_t kFewDescriptors = 1024;
+    ::getrlimit(RLIMIT_NOFILE, &earlier_);
+    rlimit lowered = earlier_;
+    lowered.rlim_cur = std::min(earlier_.rlim_cur, kFewDescriptors);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int taken = 0; (taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(taken);
+    ::close(taken_.back());
+    taken_.pop_back();
+  }
+  DescriptorShortage(const DescriptorShortage&) = delete;
+  DescriptorShortage& operator=(const DescriptorShortage&) = delete;
+  ~DescriptorShortage() {
+    for (const int taken : taken_) ::close(taken);
+    ::setrlimit(RLIMIT_NOFILE, &earlier_);
+  }
+
+ private:
+  rlimit earlier_{};
+  std::vector<int> taken_;
+};
 
 /// The real socket and commands, with the test as both the tool and the page.
 class Bridge : public ::testing::Test {
@@ -165,6 +194,24 @@ TEST_F(Bridge, TakesExactlyOneLineOfAtMost64MiB) {
   EXPECT_EQ(code(send_bytes(std::string(kMaxLineBytes - 1, 'x') + "\n")), "INVALID_REQUEST");
   EXPECT_EQ(code(send_bytes(std::string(kMaxLineBytes, 'x') + "\n")), "REQUEST_TOO_LARGE");
   EXPECT_TRUE(desktop.events().empty());
+}
+
+TEST_F(Bridge, GoesOnAcceptingOnceDescriptorsAreFreeAgain) {
+  // Serves one client first, so that serving the next needs no descriptor beyond the socket's own.
+  EXPECT_EQ(code(send_bytes("{}\n")), "INVALID_REQUEST");
+  std::optional<LocalConnection> tool;
+  {
+    const DescriptorShortage shortage;
+    // Takes the last free descriptor. The bridge accepts it with the one it had set aside while it waited,
+    // and then has none for the next client.
+    tool = LocalConnection::connect(socket).value();
+    // Long enough for the bridge to have tried, and failed, several times.
+    std::this_thread::sleep_for(300ms);
+  }
+  tool->write("{}\n", generous());
+  EXPECT_EQ(code(*tool), "INVALID_REQUEST");
+  EXPECT_TRUE(exists(discovery_file));
+  EXPECT_EQ(code(send_bytes("{}\n")), "INVALID_REQUEST");
 }
 
 TEST_F(Bridge, WithoutAWindowSaysSoAtOnce) {

@@ -6,6 +6,7 @@ import { readMeanings } from '../../content/build/lexicon/headwords.js';
 import { ipaFromArpabet, ipaFromSource, ipaFromSynthesiser } from '../../content/build/lexicon/ipa.js';
 import { formatMeaning } from '../../content/build/lexicon/senses.js';
 import { parseTranslation, selectSenses } from '../../content/build/lexicon/source-meanings.js';
+import { readConfusions } from '../../content/build/relations/confusions.js';
 import { readPhraseList } from '../../content/build/steps/phrases.js';
 import { scratchFolder } from './support/scratch.js';
 
@@ -93,4 +94,32 @@ test('an invalid hand-written row is refused with its line', (t) => {
     [link, 'make\t做吧。\tMake it.', /:1: the sentence is not English/],
   ];
   for (const [read, text, message] of cases) assert.throws(() => read(write('rows.tsv', text)), message);
+});
+
+test('a confusable pair is given to both words, and a faulty pair is refused with its line', (t) => {
+  const { root, write } = scratchFolder(t);
+  const row = 'affect\tv. 影响\teffect\tn. 结果\taffect 是动词，effect 是名词\tspelling';
+  write('confusions.tsv', row);
+  const confusions = readConfusions(root);
+  assert.deepEqual(
+    ['affect', 'effect'].map((word) =>
+      confusions.get(word)?.map(({ word: other, ownMeaning }) => [other, ownMeaning]),
+    ),
+    [[['effect', 'v. 影响']], [['affect', 'n. 结果']]],
+  );
+  const cases = [
+    [
+      `${row}\n${row.replace(/^affect\t(.*)\teffect\t/, 'effect\t$1\taffect\t')}`,
+      /:2: "effect" and "affect" are paired twice/,
+    ],
+    [row.replace('spelling', 'looks'), /:1: the kind is one of/],
+    [
+      row.replace('affect 是动词，effect 是名词', 'one is a verb'),
+      /:1: the meanings and the distinction are written in Chinese/,
+    ],
+  ];
+  for (const [text, message] of cases) {
+    write('confusions.tsv', text);
+    assert.throws(() => readConfusions(root), message);
+  }
 });

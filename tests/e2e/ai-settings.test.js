@@ -20,6 +20,24 @@ async function save(app, form, toast) {
   await app.waitForToast(toast);
 }
 
+/** Saves, and expects the refusal under the field it is about, or at the end of the card without one. */
+async function saveRefused(app, form, message, field) {
+  await app.click(`${form} [type="submit"]`);
+  await app.waitForText(message, `${form} [data-failure]`);
+  const said = await app.page.$eval(
+    `${form} [data-failure]`,
+    (element, name) => {
+      const control = name && element.closest('.field, .check')?.querySelector(`[name="${name}"]`);
+      return {
+        beside: name ? Boolean(control) : true,
+        invalid: control?.getAttribute('aria-invalid') ?? null,
+      };
+    },
+    field,
+  );
+  assert.deepEqual(said, { beside: true, invalid: field ? 'true' : null }, `${message} beside ${field}`);
+}
+
 test('an administrator sets a provider and a budget up, and the limits bite', async (t) => {
   const provider = await startAiProvider(t);
   const app = await launchApp(t, { role: 'admin' });
@@ -36,7 +54,17 @@ test('an administrator sets a provider and a budget up, and the limits bite', as
 
   await fillIn(app, SLOT, { baseUrl: provider.baseUrl, model: provider.model });
   await app.click(`${SLOT} [name="enabled"]`);
-  await save(app, SLOT, '启用接口前请填写 API 密钥');
+  await saveRefused(app, SLOT, '启用接口前请填写 API 密钥', 'apiKey');
+  for (const [field, value, message] of [
+    ['baseUrl', 'http://relay.example', '接口地址必须使用 HTTPS，且不能包含账号、查询参数或锚点'],
+    ['priority', '0', '优先级须为正整数'],
+    ['outputPrice', '1.0000001', '金额须为 0–1000000 元，最多六位小数'],
+  ]) {
+    const before = await app.page.$eval(`${SLOT} [name="${field}"]`, (control) => control.value);
+    await fillIn(app, SLOT, { [field]: value, apiKey: provider.key });
+    await saveRefused(app, SLOT, message, field);
+    await fillIn(app, SLOT, { [field]: before, apiKey: '' });
+  }
   // The slot is saved and its prices are refused; the second try must not lose the key.
   await fillIn(app, SLOT, {
     apiKey: provider.key,
@@ -44,7 +72,7 @@ test('an administrator sets a provider and a budget up, and the limits bite', as
     inputPrice: '2',
     cachedInputPrice: '3',
   });
-  await save(app, SLOT, '保存失败：缓存输入单价不能高于输入单价');
+  await saveRefused(app, SLOT, '缓存输入单价不能高于输入单价', 'cachedInputPrice');
   assert.equal(await translate(), 'AI_BUDGET_UNCONFIRMED');
   await fillIn(app, SLOT, { apiKey: '', cachedInputPrice: '', outputPrice: '8' });
   await save(app, SLOT, '已保存');

@@ -69,7 +69,7 @@ function watchCalls(app) {
 }
 
 test('a guest can open every guest route, with the services and without', async (t) => {
-  const guestRoutes = ROUTES.filter((route) => ruleOf(route).guest);
+  const guestRoutes = ROUTES.filter((route) => ruleOf(route).guest === true);
   const offline = await launchApp(t, { services: false });
   await offline.clickText('游客模式');
   await walk(offline, guestRoutes, { online: false, name: 'guest' });

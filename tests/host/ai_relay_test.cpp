@@ -104,7 +104,7 @@ TEST_F(AiRelayTest, SaysWhyThereIsNoAnswer) {
   EXPECT_EQ(error_of(to("/grows-too-large")), "AI 响应过大");
   EXPECT_THAT(error_of(to("/broken-off")), StartsWith("读取 AI 响应失败："));
   trust_.set(std::nullopt);
-  EXPECT_THAT(error_of(to("/")), StartsWith("客户端网络请求失败："));
+  EXPECT_THAT(error_of(to("/")), StartsWith("客户端网络请求失败：接口的证书不受本机信任"));
 }
 
 }  // namespace

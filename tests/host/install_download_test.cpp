@@ -5,8 +5,11 @@
 #include <fstream>
 #include <set>
 
+#include "host/support/recording_desktop.hpp"
+#include "main/command_table.hpp"
 #include "main/install_address.hpp"
 #include "platform/file.hpp"
+#include "support/scoped_variable.hpp"
 #include "support/temporary_directory.hpp"
 #include "support/tls_server.hpp"
 
@@ -39,6 +42,36 @@ TEST(InstallAddress, MustBePlainHttps) {
   EXPECT_EQ(name_for("https://user@a.example/a.exe"), "安装地址必须使用 HTTPS");
   EXPECT_EQ(name_for("https://a.example/a.exe#"), "安装包下载地址不能包含片段");
   EXPECT_EQ(name_for("https://a.example/a\u0085.exe"), "安装地址无效");
+}
+
+TEST(InstallAddress, TakesSpacesAsABrowserDoes) {
+  EXPECT_EQ(check_install_address(" https://a.example/a b?c d#e f ").value_or(Url{}).text,
+            "https://a.example/a%20b?c%20d#e%20f");
+  EXPECT_EQ(name_for("https://a.example/setup v1.exe"), "setup_v1.exe");
+  EXPECT_EQ(name_for("https://a .example/setup.exe"), "安装地址无效");
+}
+
+TEST(OpenInstallUrl, KeepsTheWindowFreeWhileTheBrowserStarts) {
+  using namespace std::chrono_literals;
+  const TemporaryDirectory programs;
+  const auto opened = programs.path() / "opened";
+  std::ofstream(programs.path() / "xdg-open")
+      << "#!/bin/sh\necho \"$1\" >'" << opened.native() << ".part'\nmv '" << opened.native() << ".part' '"
+      << opened.native() << "'\nexec sleep 5\n";
+  std::filesystem::permissions(programs.path() / "xdg-open", std::filesystem::perms::owner_all);
+  const ScopedVariable path("PATH", programs.path().string() + ":" + std::getenv("PATH"));
+  search_pack::SearchPackState search_pack_state("/unused");
+  automation::AutomationState automation_state;
+  RecordingDesktop desktop;
+  desktop.dispatcher = command_dispatcher(search_pack_state, automation_state, "/");
+
+  auto answer = desktop.invoke("open_install_url", {{"url", "https://a.example/setup v1.exe"}});
+  EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout) << "the invoking thread did not wait";
+  EXPECT_EQ(answer.get(), Json(nullptr));
+  for (const auto deadline = std::chrono::steady_clock::now() + 30s; !std::filesystem::exists(opened);)
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the browser was never asked";
+  EXPECT_EQ(platform::read_file(opened), "https://a.example/setup%20v1.exe\n");
+  desktop.finish_tasks();
 }
 
 /// "/3" is three redirects away from the installer.

@@ -55,6 +55,26 @@ TEST(ChildProcess, PassesMoreThanAPipeHoldsAndReportsFailure) {
   EXPECT_FALSE(launch_program({"false"}, 1min));
 }
 
+/// Gone, or a zombie that nobody has collected yet.
+bool has_ended(const std::string& pid) {
+  const auto stat = read_file("/proc/" + pid + "/stat");
+  return !stat || stat->find(") Z ") != std::string::npos;
+}
+
+TEST(ChildProcess, IsStoppedWithAllItStartedOnceItsTimeIsUp) {
+  EXPECT_EQ(run_program_within({"true"}, 1min), true);
+  EXPECT_EQ(run_program_within({"false"}, 1min).error(), "false ended with status 1");
+
+  const TemporaryDirectory directory;
+  const auto started = directory.path() / "started";
+  const std::string script = "sleep 60 & echo $! >" + started.native() + "; wait";
+  EXPECT_EQ(run_program_within({"sh", "-c", script}, 200ms), false);
+  const auto helper = read_file(started).value();
+  const auto pid = helper.substr(0, helper.find('\n'));
+  for (const auto deadline = std::chrono::steady_clock::now() + 30s; !has_ended(pid);)
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "what the program started is still running";
+}
+
 TEST(OpenUrl, RefusesWhatIsNoWebAddress) {
   for (const char* url : {"file:///etc/passwd", "/etc/passwd", "--help"}) {
     EXPECT_EQ(open_url(url).error(), "only web and mail addresses are opened");

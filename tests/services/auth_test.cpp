@@ -14,9 +14,18 @@ class Auth : public ServicesTest {
  protected:
   Reply sign_up(const Json& body) { return send(nobody, "POST", "/auth/v1/signup", body); }
 
-  Reply sign_in(const std::string& email, const std::string& password = kCastPassword) {
+  Reply sign_in(const std::string& email, const std::string& password = kCastPassword,
+                const std::string& cookie = "") {
     return send(nobody, "POST", "/auth/v1/token?grant_type=password",
-                {{"email", email}, {"password", password}});
+                {{"email", email}, {"password", password}},
+                cookie.empty() ? Headers{} : Headers{{"cookie", cookie}});
+  }
+
+  /// The cookie by which the services know the device that signed in, as the device sends it back.
+  std::string device_cookie(Who who) {
+    const auto set = sign_in(email_of(who)).headers["set-cookie"];
+    EXPECT_THAT(set, HasSubstr("HttpOnly"));
+    return "theme=dark; " + set.substr(0, set.find(';'));
   }
 
   Reply refresh(const Json& session) {
@@ -132,6 +141,36 @@ TEST_F(Auth, FailedSignInsAreThrottledForAWhile) {
   EXPECT_EQ(sign_in(email_of(admin)).status, 200);
   advance(4min);
   EXPECT_EQ(sign_in(email_of(owner)).status, 200);
+}
+
+TEST_F(Auth, AStrangersGuessesNeverShutOutADeviceThatSignedInBefore) {
+  const auto owners_device = device_cookie(owner);
+  const auto others_device = device_cookie(other_user);
+  for (int attempt = 0; attempt < 10; ++attempt) EXPECT_EQ(sign_in(email_of(owner), "guess").status, 400);
+  // With those ten, two hundred failures from this address.
+  for (int attempt = 0; attempt < 190; ++attempt) {
+    EXPECT_EQ(sign_in(fmt::format("made-up-{}@example.com", attempt), "guess").status, 400);
+  }
+  // Beyond the bounds the stranger's guesses are refused unchecked, whatever they are.
+  EXPECT_EQ(sign_in(email_of(owner)).status, 429);
+  EXPECT_EQ(sign_in(email_of(admin)).status, 429);
+  EXPECT_EQ(sign_in(email_of(owner), kCastPassword, others_device).status, 429);
+
+  EXPECT_EQ(sign_in(email_of(owner), kCastPassword, owners_device).json["user"]["id"], id(owner));
+  EXPECT_EQ(sign_in(email_of(other_user), kCastPassword, others_device).status, 200);
+  // The device's own mistakes are bounded too.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    EXPECT_EQ(sign_in(email_of(owner), "typo", owners_device).status, 400);
+  }
+  EXPECT_EQ(sign_in(email_of(owner), kCastPassword, owners_device).status, 429);
+  EXPECT_EQ(sign_in(email_of(other_user), kCastPassword, others_device).status, 200);
+}
+
+TEST_F(Auth, ADeviceIsForgottenWhenThePasswordChanges) {
+  const auto device = device_cookie(owner);
+  EXPECT_EQ(send(owner, "PUT", "/auth/v1/user", {{"password", "new password"}}).status, 200);
+  for (int attempt = 0; attempt < 10; ++attempt) EXPECT_EQ(sign_in(email_of(owner), "guess").status, 400);
+  EXPECT_EQ(sign_in(email_of(owner), "new password", device).status, 429);
 }
 
 TEST_F(Auth, AnAddressChangesOnlyThroughItsLink) {

@@ -1,7 +1,7 @@
 import { execFile, spawn } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { once } from 'node:events';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -94,6 +94,19 @@ class ServicesProcess {
     return child?.exitCode;
   }
 
+  /**
+   * Stops the process without closing its connections, as a machine that hangs does. A signal reaches each
+   * thread in its own time, so this waits until every one of them has stopped.
+   */
+  async pause() {
+    process.kill(this.pid, 'SIGSTOP');
+    await waitUntil(async () => (await threadStates(this.pid)).every((state) => state === 'T'));
+  }
+
+  resume() {
+    process.kill(this.pid, 'SIGCONT');
+  }
+
   async stop() {
     await this.kill('SIGTERM');
     if (this.#ownsDataHome) await rm(this.dataHome, { recursive: true, force: true });
@@ -149,6 +162,20 @@ class ServicesProcess {
     await promisify(execFile)(SERVICES_PROGRAM, ['set-role', email, role], { env: this.env });
   }
 
+  /**
+   * Has the confirmations of a new address sent through an SMTP relay. The password goes in on the standard
+   * input, as an operator types it.
+   * @param {{url: string, user: string, sender: string, password: string}} relay
+   * @returns {Promise<{stdout: string, stderr: string}>}
+   */
+  async setMailRelay({ url, user, sender, password }) {
+    const running = promisify(execFile)(SERVICES_PROGRAM, ['set-mail-relay', url, user, sender], {
+      env: this.env,
+    });
+    running.child.stdin?.end(`${password}\n`);
+    return running;
+  }
+
   async #link(teacher, student) {
     const rpc = (user, name, body) => this.call(`/rest/v1/rpc/${name}`, { user, body });
     await rpc(teacher, 'invite_student', { p_email: student.email });
@@ -175,5 +202,26 @@ class ServicesProcess {
       child.once('error', reject);
       child.once('close', () => reject(new Error(`The services did not start: ${this.log}`)));
     });
+  }
+}
+
+/**
+ * The scheduler's state of each thread of a process: `T` once it is stopped.
+ * @param {number} pid
+ */
+async function threadStates(pid) {
+  const threads = await readdir(`/proc/${pid}/task`);
+  const stats = await Promise.all(
+    threads.map((thread) => readFile(`/proc/${pid}/task/${thread}/stat`, 'utf8')),
+  );
+  // The name in brackets may hold spaces; the state is the first field after it.
+  return stats.map((stat) => stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3));
+}
+
+/** @param {() => Promise<boolean>} probe */
+async function waitUntil(probe) {
+  for (let tries = 0; !(await probe()); tries += 1) {
+    if (tries > 1000) throw new Error('the services did not stop');
+    await new Promise((resolve) => setTimeout(resolve, 5));
   }
 }

@@ -57,6 +57,23 @@ TEST_F(Schema, ColumnsHaveTypesThatTheServicesKnow) {
               IsEmpty());
 }
 
+TEST_F(Migrations, AnOpenInvitationIsKeptForTheAddressOfItsStudent) {
+  const std::string by_address = "accounts/schema/002_invitations_by_address.sql";
+  std::vector<EmbeddedFile> before;
+  for (const auto& file : all_migrations())
+    if (file.path != by_address) before.push_back(file);
+  apply(before);
+  db.run_script(R"(
+    INSERT INTO accounts VALUES ('t', 't@example.com', '-', '', ''), ('s', 's@example.com', '-', '', '');
+    INSERT INTO profiles (id, email, display_name, role, created_at, updated_at)
+      VALUES ('t', 't@example.com', '', 'teacher', '', ''), ('s', 's@example.com', '', 'student', '', '');
+    INSERT INTO teacher_invitations VALUES ('i', 't', 's', '2026-01-01T00:00:00.000Z'))");
+
+  migrate(db, all_migrations());
+  EXPECT_EQ(db.rows("SELECT id, teacher_id, email FROM teacher_invitations"),
+            Json::parse(R"([{"id": "i", "teacher_id": "t", "email": "s@example.com"}])"));
+}
+
 constexpr EmbeddedFile kParents = {
     "zoo/schema/001_parents.sql",
     "CREATE TABLE parents (id TEXT PRIMARY KEY); INSERT INTO parents VALUES ('p')"};

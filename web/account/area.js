@@ -1,6 +1,8 @@
 import { delegate } from '../lib/delegate.js';
 import { lazy } from '../lib/values.js';
+import { watchAvatarPhotos } from '../ui/index.js';
 import { installAdministration } from './administration.js';
+import { installInvitations } from './invitations.js';
 import { installProfile } from './profile.js';
 import { installSignIn } from './sign-in.js';
 
@@ -14,12 +16,20 @@ export function installAccount(app) {
       legalConfig: globalThis.LUMAQUILL_SUPABASE?.legal,
       notify: app.toast,
       onAccountDeleted: app.session.finishDeletedAccount,
-      onRelationshipChanged: () => administration.peopleChanged.emit(),
+      onRelationshipChanged,
     }),
   );
+  const invitations = installInvitations(app, { onAnswered: () => administration.peopleChanged.emit() });
   const showAuth = installSignIn(app, accountControls);
   installProfile(app);
-  app.account = { accountControls, showAuth, administration };
+  app.account = { accountControls, showAuth, administration, invitations };
+
+  // Saying yes in the identity dialog may have made the learner a student.
+  function onRelationshipChanged() {
+    administration.peopleChanged.emit();
+    invitations.invalidate();
+    app.session.refreshCloudProfileIfNeeded({ forceRequest: true });
+  }
 
   app.dispatch.click.add(
     'account',
@@ -31,10 +41,16 @@ export function installAccount(app) {
       '[data-action="leave-guest"]': app.session.leaveGuest,
       '[data-action="account-identity"]': () => accountControls()?.showIdentity(),
       '[data-action="account-security"]': () => accountControls()?.showSecurity(),
+      '[data-action="respond-invitation"]': invitations.respond,
       '[data-legal]': ({ dataset }) => accountControls()?.showLegal(dataset.legal),
     }),
   );
   app.layers.closers.set('accountDialog', () => accountControls()?.closeDialog());
   app.session.refreshSteps.add('consent', () => accountControls()?.syncPendingConsent());
   app.on.accountReset.add(() => accountControls()?.invalidate());
+
+  // A photo that failed while the services were out of reach is tried again once they answer.
+  const retryFailedPhotos = watchAvatarPhotos(document);
+  app.on.syncStatusChanged.add(() => app.state.ui.syncStatus === 'synced' && retryFailedPhotos());
+  window.addEventListener('online', retryFailedPhotos);
 }

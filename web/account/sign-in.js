@@ -1,5 +1,5 @@
 import { delegate } from '../lib/delegate.js';
-import { fieldValue, find, findAll } from '../lib/dom.js';
+import { closest, fieldValue, find, findAll } from '../lib/dom.js';
 import { errorMessage } from '../lib/errors.js';
 import { html, paint } from '../lib/html.js';
 import { closeOwnedModal, isOwnedModalCurrent, modalOwnedBy, openModal } from '../lib/modal.js';
@@ -12,6 +12,7 @@ import { whileSubmitting } from './submitting.js';
 /** @import { Receipt } from './ui/consent.js' */
 
 const CONSENT_BOX = 'input[type="checkbox"]';
+const CONSENT_MESSAGE = '.auth-consent-message';
 
 /**
  * The auth gate, and the sheet for signing in and registering.
@@ -47,14 +48,33 @@ export function installSignIn(app, accountControls) {
     }
   }
 
-  /** @param {HTMLFormElement} form */
+  /**
+   * The refusal is said beside the boxes, where the learner looks when Enter did not sign in.
+   * @param {HTMLFormElement} form
+   */
   function receiptOf(form) {
+    const message = find(form, CONSENT_MESSAGE);
     try {
-      return accountControls()?.assertAuthConsent(form);
+      const receipt = accountControls()?.assertAuthConsent(form);
+      message.textContent = '';
+      return receipt;
     } catch (error) {
-      app.toast(errorMessage(error));
+      message.textContent = errorMessage(error);
       return undefined;
     }
+  }
+
+  /**
+   * Enter submits a form only through an enabled button, so with a box unticked it would do nothing at all.
+   * @param {KeyboardEvent} event
+   */
+  function enterWithoutConsent(event) {
+    const form = closest(event.target, '#authForm');
+    if (event.key !== 'Enter' || !(form instanceof HTMLFormElement)) return false;
+    if (!find(form, '[type="submit"]').hasAttribute('disabled')) return false;
+    event.preventDefault();
+    if (isOwnedModalCurrent(modalOwnedBy(form))) receiptOf(form);
+    return true;
   }
 
   /**
@@ -97,6 +117,7 @@ export function installSignIn(app, accountControls) {
 
   app.screens.add('auth-gate', () => paint(app.root, authGate(cloud.configured)));
   app.dispatch.submit.add('sign-in', delegate({ '#authForm': submit }));
+  app.dispatch.keydown.add('sign-in', enterWithoutConsent);
   app.dispatch.change.add(
     'account',
     delegate({ [`#authForm ${CONSENT_BOX}`]: ({ form }) => awaitConsent(form) }),
@@ -116,6 +137,8 @@ function withUser({ user, id, email }) {
 function awaitConsent(form) {
   const missing = Boolean(form.querySelector(`${CONSENT_BOX}:not(:checked)`));
   find(form, '[type="submit"]').toggleAttribute('disabled', missing);
+  // What was said about a box is out of date once a box has changed.
+  find(form, CONSENT_MESSAGE).textContent = '';
 }
 
 /** @param {boolean} configured */
@@ -152,6 +175,7 @@ function authSheet(mode, consent) {
       ${emailField('邮箱')}
       ${passwordField('密码', registering ? 'new-password' : 'current-password')}
       ${consent ?? notice('协议暂时无法加载，请重试', { tone: 'danger' })}
+      <p class="field-error auth-consent-message" role="alert"></p>
       ${button(submitLabel, { variant: 'primary', size: 'large', type: 'submit', disabled: true })}
     </form>`,
   );

@@ -5,6 +5,9 @@ import { confirmToolCall } from './confirmation.js';
 import { createGeneration } from './generation.js';
 import { followMutation } from './mutations.js';
 
+/** What the model is told this copy of the app runs on. Addresses sent to the services keep their own names. */
+const THIS_BUILD = 'linux-desktop';
+
 /** @import { ToolServices } from './tools/types.js' */
 
 /** @param {App} app */
@@ -23,7 +26,7 @@ export function assembleAssistant(app) {
 
   const capabilities = LumaquillAssistantCapabilities.create({
     getProfile,
-    getPlatform: () => 'windows',
+    getPlatform: () => THIS_BUILD,
     canOpenRoute,
     getSearchPack: () => LumaquillSearchPack,
     fetch: fetch.bind(globalThis),

@@ -28,7 +28,9 @@ export function createGeneration({ cloud, recordUsage, readFile }) {
     }
     recordUsage(answer.usage, answer.quota, { taskId, operationId });
     if (!isCurrent()) throw failure('ASSISTANT_CANCELLED', '账号或任务已变化');
-    if (!isRecord(answer.value))
+    // A word-book batch may come back as the text the model wrote, which its tool keeps and has repaired.
+    const isBatchText = request.kind === 'wordbook' && typeof answer.value === 'string';
+    if (!isRecord(answer.value) && !isBatchText)
       throw failure('ASSISTANT_GENERATION_INVALID', '生成内容尚未完成，请继续任务');
     return answer.value;
   }

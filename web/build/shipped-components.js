@@ -16,6 +16,13 @@ import { build } from 'esbuild';
 
 const LICENSE_FILE = /^(licen[sc]e|copying|notice)/i;
 const SPEECH_PACKAGE = 'espeak-ng';
+/** @type {Record<string, { use: string, license: string }>} Fonts of the system that the page asks for by name. */
+const SYSTEM_FONTS = {
+  'fonts-noto-color-emoji': {
+    use: 'Noto Color Emoji：昵称等文字中的彩色表情符号，由操作系统的软件包提供。',
+    license: 'OFL-1.1',
+  },
+};
 const COMPANION_TOOL = 'tools/lumaquill-tools.mjs';
 
 /** @type {Record<string, string[]>} Folders of a package that ship under licences of their own. */
@@ -118,19 +125,27 @@ async function licenseTextsIn(folder) {
   return Promise.all(files.map((file) => readFile(path.join(folder, file), 'utf8')));
 }
 
-/** The system's libraries that the programs are built with, and the speech synthesiser they run. */
+/** The system's libraries that the programs are built with, the speech synthesiser they run and the fonts the page uses. */
 async function systemComponents() {
   const list = await readFile('scripts/packages.txt', 'utf8');
   const libraries = /^# Libraries\n([^#]*)/m.exec(list)?.[1].trim().split('\n') ?? [];
   const format = '${Package} ${source:Package} ${source:Upstream-Version}\n';
-  const query = ['--show', `--showformat=${format}`, ...libraries, SPEECH_PACKAGE];
+  const query = [
+    '--show',
+    `--showformat=${format}`,
+    ...libraries,
+    SPEECH_PACKAGE,
+    ...Object.keys(SYSTEM_FONTS),
+  ];
   const installed = execFileSync('dpkg-query', query, { encoding: 'utf8' }).trim().split('\n');
   return Promise.all(
     installed.map(async (line) => {
       const [binary, name, version] = line.split(' ');
       const source = `https://sources.debian.org/src/${name}/`;
       const copyright = await readFile(`/usr/share/doc/${binary}/copyright`, 'utf8').catch(() => null);
-      return { section: 'host', name, version, source, text: copyright ?? `许可全文见 ${source}` };
+      const kind =
+        binary in SYSTEM_FONTS ? { section: 'fonts', ...SYSTEM_FONTS[binary] } : { section: 'host' };
+      return { ...kind, name, version, source, text: copyright ?? `许可全文见 ${source}` };
     }),
   );
 }

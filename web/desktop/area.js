@@ -1,6 +1,6 @@
 // What the app does as a desktop program: updates, installers, the daily reminder and the floating dock.
 import { isOverlayOpen } from '../app/routes/layers.js';
-import { shellPlugins } from '../lib/host.js';
+import { DESKTOP_SYSTEM, shellPlugins } from '../lib/host.js';
 import { listRow } from '../ui/index.js';
 import { createInstallSheet } from './install-sheet.js';
 
@@ -56,7 +56,7 @@ function installInstallers(app) {
     listRow({
       icon: 'download',
       title: '安装方式',
-      subtitle: '安卓 APK、网页版、电脑 EXE',
+      subtitle: `下载 ${DESKTOP_SYSTEM} 电脑版安装包`,
       action: 'install-options',
     }),
   );
@@ -86,7 +86,7 @@ function installReminder(app) {
     listRow({
       icon: 'bell',
       title: '背单词提醒',
-      subtitle: '网页/PWA/电脑端打开时提醒',
+      subtitle: '澜羽打开时按时提醒',
       value: reminder.summary(),
       route: 'study-reminder',
     }),

@@ -17,6 +17,9 @@ const RIGHT_MARGIN_PX = 12;
 const DEFAULT_TOP_PX = 72;
 const SMALLEST_SIZE_PX = 48;
 const DRAG_THRESHOLD_PX = 6;
+const SEARCH_STEP_PX = 8;
+/** What the dock must not hide until the learner puts it somewhere. */
+const CONTROLS = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [tabindex="0"]';
 
 /**
  * The small panel that tells of work still running on another page, and leads back to it.
@@ -84,7 +87,9 @@ export function create({ getState, getOwnerId, navigateTo, saveState }) {
     /** @type {(position: number, size: number, room: number, start: number) => number} */
     const inside = (position, size, room, start) =>
       clamp(position, start + EDGE_PX, room - Math.max(SMALLEST_SIZE_PX, size) - EDGE_PX);
-    style.top = `${inside(Number(y) || DEFAULT_TOP_PX, offsetHeight, window.innerHeight, titleBar)}px`;
+    const top = inside(Number(y) || DEFAULT_TOP_PX, offsetHeight, window.innerHeight, titleBar);
+    // Until the learner moves it, the dock looks for a place on the right where it hides no control.
+    style.top = `${x == null ? freeTop(dock.element, top) : top}px`;
     style.left = x == null ? '' : `${inside(Number(x) || 0, offsetWidth, window.innerWidth, 0)}px`;
     style.right = x == null ? `${RIGHT_MARGIN_PX}px` : '';
   }
@@ -163,4 +168,27 @@ export function create({ getState, getOwnerId, navigateTo, saveState }) {
       remove();
     },
   });
+}
+
+/**
+ * The first height from `top` down at which the dock, at the right edge, covers no control; `top` when there is
+ * none, as on a screen full of controls.
+ * @param {HTMLElement} element the dock
+ * @param {number} top
+ */
+function freeTop(element, top) {
+  const { offsetWidth: width, offsetHeight: height } = element;
+  const right = window.innerWidth - RIGHT_MARGIN_PX;
+  const left = right - width;
+  if (!width) return top;
+  const controls = [...document.querySelectorAll(CONTROLS)]
+    .filter((control) => !element.contains(control))
+    .map((control) => control.getBoundingClientRect())
+    .filter((box) => box.width > 0 && box.right > left && box.left < right);
+  const lowest = window.innerHeight - height - EDGE_PX;
+  for (let candidate = top; candidate <= lowest; candidate += SEARCH_STEP_PX) {
+    const bottom = candidate + height;
+    if (!controls.some((box) => box.bottom > candidate && box.top < bottom)) return candidate;
+  }
+  return top;
 }

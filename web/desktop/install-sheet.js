@@ -1,7 +1,7 @@
 import { delegate } from '../lib/delegate.js';
 import { find } from '../lib/dom.js';
 import { errorMessage } from '../lib/errors.js';
-import { invoke, listen } from '../lib/host.js';
+import { DESKTOP_SYSTEM, invoke, listen } from '../lib/host.js';
 import { html, paint } from '../lib/html.js';
 import { closeOwnedModal, isOwnedModalCurrent, modalOwnedBy, openModal } from '../lib/modal.js';
 import { listGroup, listRow, sheet } from '../ui/index.js';
@@ -12,16 +12,22 @@ import { listGroup, listRow, sheet } from '../ui/index.js';
  * @typedef {{ status: 'completed' | 'failed', filename: string, path: string, bytes: number, message: string }} InstallDownloadEvent
  */
 
+/** This program's own first. The desktop build is known as `windows` to the services on every system. */
 const INSTALLERS = {
+  windows: {
+    badge: DESKTOP_SYSTEM.toUpperCase(),
+    title: `电脑 ${DESKTOP_SYSTEM} 版`,
+    subtitle: `下载 ${DESKTOP_SYSTEM} 安装包`,
+  },
   android: { badge: 'APK', title: '安卓 APK', subtitle: '下载安卓安装包' },
-  windows: { badge: 'EXE', title: '电脑 EXE', subtitle: '下载 Windows 安装包' },
 };
 /** How a host without the download command refuses it. */
 const UNKNOWN_COMMAND =
   /unknown command|command.*not found|not found.*download_install_artifact|^not found$/is;
 
 /**
- * The sheet that offers the app for other devices.
+ * The sheet that offers the app for other devices: this program's installer, and a phone's installer or
+ * the web version only where one is published, as nothing else could be installed or opened from here.
  * @param {Pick<App, 'cloud' | 'toast'> & { webAddress: string }} options
  */
 export function createInstallSheet({ cloud, toast, webAddress }) {
@@ -32,11 +38,11 @@ export function createInstallSheet({ cloud, toast, webAddress }) {
     const modal = openModal(
       sheet({ title: '安装方式' }, html`<div class="stack" data-installers>${options(webAddress)}</div>`),
     );
-    const [android, windows] = await Promise.all(
+    const [windows, android] = await Promise.all(
       Object.keys(INSTALLERS).map((platform) => cloud.getReleaseDownload(platform).catch(() => null)),
     );
     if (isOwnedModalCurrent(modal))
-      paint(find(modal, '[data-installers]'), options(webAddress, { android, windows }));
+      paint(find(modal, '[data-installers]'), options(webAddress, { windows, android }));
   }
 
   /** An event that nobody listens for is lost, so this comes before the download starts. */
@@ -100,15 +106,16 @@ export function createInstallSheet({ cloud, toast, webAddress }) {
 function options(webAddress, releases) {
   const available = releases && (releases.android || releases.windows);
   const outcome = available ? '选择一种方式安装或打开澜羽。' : '安装包暂时不可用，请稍后重试。';
-  const web = listRow({
-    leading: kindBadge('WEB'),
-    title: '网页版',
-    subtitle: webAddress,
-    value: webAddress ? null : '暂不可用',
-    action: 'open-web-version',
-    disabled: !webAddress,
-  });
-  return html`${listGroup({}, installerRow('android', releases?.android), web, installerRow('windows', releases?.windows))}
+  const web =
+    webAddress &&
+    listRow({
+      leading: kindBadge('WEB'),
+      title: '网页版',
+      subtitle: webAddress,
+      action: 'open-web-version',
+    });
+  const phone = releases?.android && installerRow('android', releases.android);
+  return html`${listGroup({}, installerRow('windows', releases?.windows), phone, web)}
     <p class="muted small" role="status">${releases ? outcome : '正在读取最新安装包地址…'}</p>`;
 }
 

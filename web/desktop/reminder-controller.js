@@ -1,7 +1,7 @@
 import { formatTime, localDateKey, SECOND_MS, twoDigits } from '../lib/dates.js';
 import { newItemsLeft } from '../lib/day-task.js';
 import { delegate } from '../lib/delegate.js';
-import { fieldValue } from '../lib/dom.js';
+import { fieldValue, find } from '../lib/dom.js';
 import { html, paint } from '../lib/html.js';
 import { readJson, writeJson } from '../lib/storage.js';
 import { clamp } from '../lib/values.js';
@@ -14,7 +14,7 @@ const STORAGE_KEY = 'lumaquill_browser_reminder_v1';
 const DEFAULT_HOUR = 20;
 const SHORTEST_WAIT_MS = SECOND_MS;
 /** @type {Record<string, string>} */
-const PERMISSION_LABELS = { granted: '已允许', denied: '已拒绝', unsupported: '浏览器不支持' };
+const PERMISSION_LABELS = { granted: '已允许', denied: '已拒绝', unsupported: '系统通知服务不可用' };
 
 /** @param {string} permission the notification permission as last seen */
 export function browserReminderPermissionLabel(permission) {
@@ -111,15 +111,18 @@ export function create({ root, toast, render, getOwnerId, storage, notification,
     const enabled = new FormData(form).has('enabled');
     const [hour, minute] = (fieldValue(form, 'time') || `${DEFAULT_HOUR}:00`).split(':').map(Number);
     if (enabled && !(await requestBrowserReminderPermission())) {
+      // The form keeps the learner's choices; only what it says of the permission changes.
+      paint(find(form, '.notice-text'), permissionNote(permission));
       return toast(
-        permission === 'denied'
-          ? '通知权限已拒绝，请在浏览器设置中允许后再开启提醒'
-          : '未获得通知权限，提醒未开启',
+        {
+          denied: '通知权限已拒绝，请在系统设置中允许澜羽发送通知后再开启提醒',
+          unsupported: '系统通知服务不可用，提醒未开启。请确认桌面环境正在提供通知服务',
+        }[permission] ?? '未获得通知权限，提醒未开启',
       );
     }
     if (getOwnerId() !== ownerId) return;
     if (!saveBrowserDailyReminderSettings({ enabled, hour, minute }))
-      return toast('提醒保存失败，请检查浏览器存储权限');
+      return toast('提醒保存失败，请检查本机存储空间');
     await scheduleBrowserDailyReminder();
     toast(enabled ? `每天 ${clockText({ hour, minute })} 提醒` : '已关闭背单词提醒');
     render();
@@ -166,14 +169,18 @@ function reminderPage(reminder, permission) {
     }),
     listRow({ icon: 'clock', title: '提醒时间', trailing: time }),
   ];
-  const limits = '网页/PWA/电脑端保持打开期间提醒；关闭浏览器或电脑端程序后不会继续提醒。通知权限：';
   return page(
     { title: '背单词提醒', width: 'narrow' },
     html`<form id="studyReminderForm" class="stack">
-      ${listGroup({}, rows)}${notice(limits + browserReminderPermissionLabel(permission), { tone: 'neutral' })}
+      ${listGroup({}, rows)}${notice(permissionNote(permission), { tone: 'neutral' })}
       ${actionRow(button('保存提醒', { variant: 'primary', type: 'submit' }))}
     </form>`,
   );
+}
+
+/** @param {string} permission */
+function permissionNote(permission) {
+  return `澜羽保持打开期间按时提醒；关闭澜羽后不会继续提醒。通知权限：${browserReminderPermissionLabel(permission)}`;
 }
 
 /** @param {Pick<Reminder, 'hour' | 'minute'>} time */

@@ -33,9 +33,18 @@ export function desktopReleaseFromUpdate(update) {
     notes: /** @type {string[]} */ (Array.isArray(notes) ? notes : lines.filter(Boolean)),
     mandatory: manifest.mandatory === true,
     publishedAt: update.date ?? manifest.pub_date ?? null,
+    /** False when this copy cannot verify, and so cannot install, any package. */
+    installable: update.installable !== false,
     nativeUpdate: update,
   };
 }
+
+/**
+ * A mandatory sheet holds the learner only while its update can still be installed: once an attempt has
+ * failed, it lets them go on, and offers the next attempt beside that.
+ * @param {HTMLElement} modal
+ */
+const isBinding = (modal) => modal.dataset.updateMandatory === 'true';
 
 /**
  * Looks for a newer release, offers it, and follows its installation.
@@ -125,7 +134,9 @@ export function create({
 
     runningVersion = update.currentVersion?.trim() || runningVersion;
     const release = desktopReleaseFromUpdate(update);
-    const skipped = !interactive && !release.mandatory && release.versionCode === ui.skippedUpdateVersionCode;
+    // A release that this copy cannot install binds nobody, however mandatory.
+    const binding = release.mandatory && release.installable;
+    const skipped = !interactive && !binding && release.versionCode === ui.skippedUpdateVersionCode;
     if (skipped) update.close();
     else showUpdateSheet(release);
   }
@@ -133,7 +144,7 @@ export function create({
   /** @param {Release} release */
   function showUpdateSheet(release) {
     const sameAsShown = shown?.release.versionCode === release.versionCode && !release.mandatory;
-    if (installing || shown?.release.mandatory || sameAsShown) {
+    if (installing || (shown && isBinding(shown.modal)) || sameAsShown) {
       release.nativeUpdate.close();
       return;
     }
@@ -147,13 +158,13 @@ export function create({
       onClose() {
         if (shown?.modal === modal) shown = null;
         // Another sheet has taken its place, but a mandatory update cannot be got rid of that way.
-        if (release.mandatory) showUpdateSheet(release);
+        if (isBinding(modal)) showUpdateSheet(release);
         else release.nativeUpdate.close();
       },
     });
     Object.assign(modal.dataset, {
       updateVersion: release.versionName,
-      updateMandatory: String(release.mandatory),
+      updateMandatory: String(release.mandatory && release.installable),
     });
     shown = { release, modal };
   }
@@ -194,8 +205,9 @@ export function create({
       });
       toast('更新已安装，应用即将重启');
     } catch (error) {
-      onDownloadProgress('failed');
-      toast(`无法启动更新：${errorMessage(error, '请稍后重试')}`);
+      const reason = errorMessage(error, '请稍后重试');
+      onDownloadProgress('failed', 0, 0, 0, reason);
+      toast(`无法启动更新：${reason}`);
     } finally {
       installing = false;
     }
@@ -206,10 +218,11 @@ export function create({
    * @param {number} [percent]
    * @param {number} [_downloaded]
    * @param {number} [total]
+   * @param {string} [message] why it failed
    */
-  function onDownloadProgress(status, percent = 0, _downloaded = 0, total = 0) {
+  function onDownloadProgress(status, percent = 0, _downloaded = 0, total = 0, message = '') {
     if (shown?.modal === currentModal())
-      showProgress(shown.modal, status, total > 0 ? clamp(Math.round(percent), 0, 100) : null);
+      showProgress(shown.modal, status, total > 0 ? clamp(Math.round(percent), 0, 100) : null, message);
   }
 
   return Object.freeze({

@@ -1,6 +1,6 @@
 import { copyText } from '../lib/clipboard.js';
 import { warn } from '../lib/errors.js';
-import { invoke, isDesktopClient, listen } from '../lib/host.js';
+import { DESKTOP_SYSTEM, invoke, isDesktopClient, listen } from '../lib/host.js';
 
 const RPC_LIMIT_MS = 20_000;
 
@@ -74,7 +74,7 @@ function installRemoteTools(app, articles) {
     ...shared,
     ...articles,
     storage: sessionStorage,
-    deviceName: 'Windows 澜羽',
+    deviceName: `${DESKTOP_SYSTEM} 澜羽`,
     getAccessToken: () => app.cloud.session?.access_token,
     listKeys: (identity) => rpc('list_external_api_keys', {}, identity),
   });

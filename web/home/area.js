@@ -28,6 +28,7 @@ function currentPage(app) {
     guest: app.isGuestMode(),
     settings,
     shortcuts: LumaquillHomeShortcuts.markup(settings.homeShortcutOrder),
+    invitations: app.account.invitations.markup(),
   });
 }
 

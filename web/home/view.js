@@ -23,6 +23,7 @@ import {
  * @property {boolean} guest
  * @property {Pick<Settings, 'extraBatch' | 'reviewHistoryDays'>} settings
  * @property {Content} shortcuts
+ * @property {Content} [invitations] teachers' invitations waiting for an answer
  */
 
 const SECONDS_PER_NEW_ITEM = 30;
@@ -44,6 +45,7 @@ export function homePage(figures, context) {
   return page(
     { className: 'home' },
     studyCard(figures, context),
+    context.invitations,
     html`<div class="columns">
       ${todaySection(figures)}
       ${section(
@@ -124,6 +126,9 @@ function learnButton(figures, extraBatch) {
 function taskCard({ book, task, taskSource }) {
   const unfinished = task.bookComplete ? '继续完成今天的复习' : '继续完成今天的目标';
   const reviewed = { label: '今日复习', value: task.reviewCompletedCount, unit: `/${task.reviewTarget}` };
+  const newLeft = newItemsLeft(task, task.pendingNewCount);
+  // Words begun today count as learnt above, yet still have passes to go: said, so that the sums agree.
+  const begun = newLeft - task.remainingNew;
   const counts = task.bookComplete
     ? [
         { label: '整本初学', value: book.learned, unit: `/${book.total}` },
@@ -133,7 +138,11 @@ function taskCard({ book, task, taskSource }) {
     : [
         { label: '今日新学', value: task.newCount, unit: `/${task.target}` },
         reviewed,
-        { label: '剩余任务', value: newItemsLeft(task, task.pendingNewCount) + task.due },
+        {
+          label: '剩余任务',
+          value: newLeft + task.due,
+          hint: begun > 0 && `含 ${begun} 个未学完的新词`,
+        },
       ];
   const adjust = /** @type {const} */ ({
     size: 'small',

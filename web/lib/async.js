@@ -66,3 +66,52 @@ export function shared(running, key, start) {
   }
   return work;
 }
+
+/**
+ * Runs `work` with a signal that aborts when the caller's does or when the time is up. Running out of time
+ * ends in `timedOut()` rather than in an abort, so that the caller tells it from a cancellation, and it ends
+ * even when the work does not listen to its signal.
+ * @template T
+ * @param {number} milliseconds
+ * @param {AbortSignal | null | undefined} callerSignal
+ * @param {() => Error} timedOut
+ * @param {(signal: AbortSignal) => Promise<T>} work
+ * @returns {Promise<T>}
+ */
+export async function withTimeLimit(milliseconds, callerSignal, timedOut, work) {
+  const controller = new AbortController();
+  const cancel = () => controller.abort(callerSignal?.reason);
+  if (callerSignal?.aborted) cancel();
+  else callerSignal?.addEventListener('abort', cancel, { once: true });
+  let timer;
+  const expiry = new Promise((_, reject) => {
+    timer = setTimeout(() => {
+      reject(timedOut());
+      controller.abort();
+    }, milliseconds);
+  });
+  try {
+    return await Promise.race([work(controller.signal), expiry]);
+  } finally {
+    clearTimeout(timer);
+    callerSignal?.removeEventListener('abort', cancel);
+  }
+}
+
+/**
+ * The work's result, or an abort as soon as the signal ends this caller's wait. The work itself goes on, for
+ * whoever else waits for it.
+ * @template T
+ * @param {Promise<T>} work
+ * @param {AbortSignal | null | undefined} signal
+ * @returns {Promise<T>}
+ */
+export function unlessAborted(work, signal) {
+  if (!signal) return work;
+  return new Promise((resolve, reject) => {
+    const abort = () => reject(signal.reason ?? new DOMException('The wait was cancelled', 'AbortError'));
+    if (signal.aborted) abort();
+    signal.addEventListener('abort', abort, { once: true });
+    work.finally(() => signal.removeEventListener('abort', abort)).then(resolve, reject);
+  });
+}

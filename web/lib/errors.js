@@ -18,7 +18,8 @@ export function errorMessage(error, fallback = '') {
 /**
  * What a caught value says about itself; every field may be missing.
  * @param {unknown} error
- * @returns {{ name?: string, code?: string, status?: number, data?: any, retryAfterMs?: number }}
+ * @returns {{ name?: string, code?: string, status?: number, data?: any, retryAfterMs?: number, field?: string }}
+ *   `field` names the control of a form that a check refused
  */
 export function errorDetails(error) {
   return isRecord(error) ? error : {};

@@ -2,6 +2,12 @@
 
 const APP_SCHEME = 'lumaquill:';
 
+/**
+ * The system this build runs on, as the learner is told. What goes over the wire still says `windows`,
+ * which is the name the services and the release folders know the desktop program by.
+ */
+export const DESKTOP_SYSTEM = 'Linux';
+
 export function isDesktopClient() {
   return globalThis.location?.protocol === APP_SCHEME || '__LUMAQUILL_SHELL__' in globalThis;
 }

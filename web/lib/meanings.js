@@ -23,6 +23,9 @@ const MEANING_FIELDS = [
 ];
 
 export const RARE_MARKER = /^僻\s*[:：]\s*/;
+/** A rare sense that follows others on its line. */
+const INNER_RARE_MARKER = /；\s*僻\s*[:：]\s*/g;
+const RARE_MARK_ANYWHERE = /(?:^|[\s.；])僻\s*[:：]/m;
 
 /** @type {WeakMap<object, MeaningEntry[]>} */
 const entriesByItem = new WeakMap();
@@ -137,6 +140,24 @@ export function shownMeaningLines(item) {
 }
 
 /**
+ * The meaning as plain text, for where no badge can mark a rare sense: paper, speech, a prompt. Without rare
+ * senses it is the text as written; with them, their marks go and each part of speech has one line.
+ * @param {Meaningful} item
+ */
+export function plainMeaning(item) {
+  const text = meaningText(item);
+  if (!RARE_MARK_ANYWHERE.test(text)) return text;
+  const unmarked = text
+    .split('\n')
+    .map((line) => {
+      const { label, body } = splitLabel(line);
+      return `${label} ${body.replace(RARE_MARKER, '').replace(INNER_RARE_MARKER, '；')}`.trim();
+    })
+    .join('\n');
+  return meaningLines(unmarked).join('\n');
+}
+
+/**
  * Every sense, without the labels.
  * @param {Meaningful} item
  */
@@ -151,15 +172,18 @@ export function coreMeaning(item) {
  * @param {Meaningful} item
  * @param {number} [maxLines]
  * @param {number} [maxSenses]
+ * @param {{ labelled?: boolean }} [options] without the parts of speech
  */
-export function representativeMeaning(item, maxLines = 2, maxSenses = 4) {
+export function representativeMeaning(item, maxLines = 2, maxSenses = 4, { labelled = true } = {}) {
   const entries = meaningEntries(item);
   if (!entries.length) return meaningText(item).trim();
 
   const shown = entries.slice(0, Math.max(1, maxLines));
   const perLine = Math.max(1, Math.floor(maxSenses / shown.length));
   const text = shown
-    .map(({ label, senses }) => entryLine({ label, senses: spread(senses, perLine).map(unmarked) }))
+    .map(({ label, senses }) =>
+      entryLine({ label: labelled ? label : '', senses: spread(senses, perLine).map(unmarked) }),
+    )
     .join('\n');
   const shortened = shown.length < entries.length || shown.some(({ senses }) => senses.length > perLine);
   return shortened ? `${text.replace(/(\.\.\.|…)$/, '')}...` : text;
@@ -181,6 +205,14 @@ function spread(values, count) {
     { length: count },
     (_, index) => values[Math.round((index * (values.length - 1)) / (count - 1))],
   );
+}
+
+/**
+ * Whether a meaning names a part of speech for any of its senses.
+ * @param {Meaningful} item
+ */
+export function isLabelled(item) {
+  return meaningEntries(item).some(({ label }) => label);
 }
 
 /**

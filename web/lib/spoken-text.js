@@ -1,4 +1,5 @@
 // Dictionary shorthand as a voice should read it.
+import { plainMeaning } from './meanings.js';
 import { withoutRadicalForms } from './radicals.js';
 
 const PART_OF_SPEECH_TAG = /\b(?:n|v|vt|vi|adj|adv|prep|pron|conj|interj|phr|phrv)\./gi;
@@ -17,7 +18,7 @@ export function spokenWord(text) {
  * @param {unknown} text
  */
 export function spokenMeaningParts(text) {
-  return withoutRadicalForms(String(text ?? '').normalize('NFKC'))
+  return withoutRadicalForms(plainMeaning(String(text ?? '')).normalize('NFKC'))
     .replace(PART_OF_SPEECH_TAG, '')
     .replace(/\s+/g, ' ')
     .split(/[;；,，]+/)

@@ -2,6 +2,7 @@ import { delegate } from '../lib/delegate.js';
 import { libraryUnavailable } from '../study/library/notices.js';
 import { button } from '../ui/index.js';
 import { assignedPapers } from './answers/assigned-papers.js';
+import { POLICY_ROUTE, createExportPolicyPage } from './export-policy.js';
 import { installPapersPage } from './papers/page.js';
 
 /** @param {App} app */
@@ -9,9 +10,20 @@ export function installDictation(app) {
   const { openAssignedDictationPaper } = installAnswerPage(app);
   app.dictation = { ...installExportPage(app), openAssignedDictationPaper };
   installPapersPage(app);
+  installExportPolicyPage(app);
   offerToFavorites(app);
   offerToTeachers(app);
   app.coaching.joins.print = app.dictation.openCoachingExport;
+}
+
+/** @param {App} app */
+function installExportPolicyPage(app) {
+  const policy = createExportPolicyPage(app);
+  app.screens.add(POLICY_ROUTE, policy.render);
+  app.dispatch.click.add('export-policy', policy.handleClick);
+  app.dispatch.submit.add('export-policy', policy.handleSubmit);
+  app.dispatch.change.add('export-policy', policy.handleChange);
+  app.on.accountReset.add(policy.reset);
 }
 
 /** @param {App} app */

@@ -1,5 +1,6 @@
 // From study items to the questions of a paper.
 import { contentTypeOf, keyOf, studyItemCacheKey, wordIdOf } from '../lib/items.js';
+import { plainMeaning } from '../lib/meanings.js';
 import { normalizeThemeKey } from '../lib/settings.js';
 import { oneOf } from '../lib/values.js';
 import { isSafeAccessUrl } from './answer-address.js';
@@ -25,13 +26,16 @@ import { cleanText, LIMITS, MAX_PAPER_ITEMS } from './text.js';
  */
 
 /**
- * An item's two sides as they are printed.
+ * An item's two sides as they are printed: a paper has no badge for a rare sense.
  * @param {ItemLike} item
  */
 export function sidesOf(item) {
   return {
     word: cleanText(item?.rawWord || item?.word || item?.display, LIMITS.word),
-    meaning: cleanText(item?.userMeaningZh || item?.meaning || item?.meaning_zh, LIMITS.meaning),
+    meaning: cleanText(
+      plainMeaning(item?.userMeaningZh || item?.meaning || item?.meaning_zh),
+      LIMITS.meaning,
+    ),
   };
 }
 

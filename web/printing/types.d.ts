@@ -33,6 +33,8 @@ interface TeacherDictationSource {
   coaching?: boolean;
   printType?: string;
   studentName?: string;
+  /** The export policy's name for the official book that the items come from. */
+  officialBookKey?: string;
 }
 
 /** The items of the range `custom`. */

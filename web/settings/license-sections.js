@@ -5,7 +5,7 @@ export const LICENSE_SECTIONS = [
   {
     id: 'host',
     icon: 'screen',
-    title: 'Windows 组件与源码',
+    title: '桌面程序组件与源码',
     note: '桌面程序和本机服务使用的库，由操作系统的软件包提供。',
   },
   { id: 'fonts', icon: 'text', title: '字体许可与源码', note: '随应用提供的字体，均采用 SIL 开放字体许可。' },

@@ -20,6 +20,7 @@ const ROUTE_ENTRIES = [
   ['my-feedback', { icon: 'feedback', title: '我的反馈', subtitle: '查看纠错进度与处理结果' }],
   ['about-app', { icon: 'info', title: '关于澜羽' }],
   ['admin-ai-config', { icon: 'server', title: '后台 AI 配置', shownTo: isAdmin }],
+  ['dictation-export-policy', { icon: 'export', title: '默写导出策略', shownTo: isAdmin }],
 ];
 
 /** @param {App} app */

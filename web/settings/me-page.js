@@ -36,7 +36,7 @@ const COLUMNS = /** @type {const} */ ([
         'about-app',
       ],
     },
-    { title: '管理员', entries: ['admin-ai-config'] },
+    { title: '管理员', entries: ['admin-ai-config', 'dictation-export-policy'] },
   ],
 ]);
 
@@ -67,7 +67,9 @@ export function createMePage(app) {
     /** Brings the synchronisation line and the backlog count up to date, if the page is showing. */
     updateLiveParts() {
       const line = app.root.querySelector('#syncStatus');
-      line?.replaceChildren(me.syncStatusLabel?.() ?? '');
+      const label = me.syncStatusLabel?.() ?? '';
+      // A failed run loses nothing: what it would have sent waits on this device for the next one.
+      line?.replaceChildren(app.state.ui.syncStatus === 'error' ? `${label} · 记录已保存在本机` : label);
       line?.setAttribute('data-state', app.state.ui.syncStatus);
       const backlog = app.root.querySelector('.me-columns [data-route="review-backlog"]');
       backlog?.replaceChildren(...createElement(html`${entries.get('review-backlog')?.()}`).childNodes);

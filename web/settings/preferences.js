@@ -69,7 +69,7 @@ export function installPreferences(app) {
     const { title, icon, most } = COUNTS[name];
     const { attrs, ...common } = control('count', title);
     const value = app.state.settings[name];
-    const trailing = html`<form class="cluster" data-count-setting="${name}" data-open-to-guests novalidate>
+    const trailing = html`<form class="cluster" data-count-setting="${name}" novalidate>
       ${input({ ...common, type: 'number', compact: true, value, attrs: { ...attrs, min: 1, max: most } })}
       ${button('保存', { variant: 'soft', size: 'small', type: 'submit', disabled: common.disabled })}
     </form>`;

@@ -1,8 +1,9 @@
 // The design system's markup functions; docs/design-system.md shows each call.
-export { avatarMarkup } from './avatar.js';
+export { avatarMarkup, watchAvatarPhotos } from './avatar.js';
 export { button, iconButton } from './buttons.js';
 export { badge, chip, segmented, tabs } from './choices.js';
 export { exampleSentenceMarkup } from './example-sentence.js';
+export { aboutField, clearFailures, showFailure } from './failures.js';
 export { emptyState, errorState, loadingState, notice } from './feedback.js';
 export { checkbox, field, input, radio, searchInput, select, textarea, toggle } from './fields.js';
 export { progressBar, progressRing, stats } from './figures.js';

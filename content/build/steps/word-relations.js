@@ -9,7 +9,10 @@ import { readWordNetEntries } from '../lexicon/wordnet.js';
 /** @typedef {{ word: string, meaning: string, distinction: string }} Synonym */
 /** @typedef {{ senseKey: string, partOfSpeech: string, meaning: string, items: Synonym[] }} SynonymGroup */
 /** @typedef {{ parts: import('../courses/lesson-refs.js').WordPart[] }} Roots */
-/** @typedef {{ word: string, synonyms?: SynonymGroup[], roots?: Roots }} WrittenRelations */
+/**
+ * @typedef {{ word: string, synonyms?: SynonymGroup[], roots?: Roots,
+ *   confusions?: import('../relations/confusions.js').Confusion[] }} WrittenRelations
+ */
 
 const WORDNET_SOURCE = { url: 'https://wordnet.princeton.edu/', title: 'WordNet 3.1' };
 const SYNONYMS_PER_GROUP = 6;
@@ -68,16 +71,17 @@ export default {
     const studyWords = new Map(words.filter(isStudyWord).map((word) => [word.key, word]));
 
     const entries = words.flatMap((word) => {
-      const { synonyms: explained, roots } = written.get(word.key) ?? {};
+      const { synonyms: explained, roots, confusions } = written.get(word.key) ?? {};
       const derived =
         explained || !isStudyWord(word) ? [] : derivedSynonyms(word, wordNet.get(word.key), studyWords);
-      if (!explained && !roots && derived.length === 0) return [];
+      if (!explained && !roots && !confusions && derived.length === 0) return [];
       return {
         word: word.key,
         synonyms: explained ?? derived,
         roots: roots ? { ...roots, lessonRefs: lessonRefsOf(word.key, roots.parts) } : null,
         sources: derived.length > 0 ? [WORDNET_SOURCE] : [],
         reviewStatus: REVIEW_STATUS,
+        ...(confusions && { confusions }),
       };
     });
     context.writeJson('pwa/Lumaquill_word_relations.json', { schemaVersion: '1.0', entries });

@@ -40,6 +40,9 @@ void delete_records(Call& call, const std::string& target) {
   // The caller may have lost the right while the password was being checked.
   require_right_to_delete(authenticate(call, bearer_token(call.request)), target);
   delete_wordbooks_of(call, target);
+  // Invitations wait by address, not by account, so no foreign key takes them along.
+  call.db.execute("DELETE FROM teacher_invitations WHERE email = (SELECT email FROM accounts WHERE id = ?1)",
+                  {target});
   if (call.db.execute("DELETE FROM accounts WHERE id = ?1", {target}) > 0) {
     call.db.execute("INSERT INTO account_deletions (id, deleted_account, created_at) VALUES (?1, ?2, ?3)",
                     {random_uuid(), target, call.now_iso()});

@@ -6,7 +6,8 @@
 namespace lumaquill::services {
 namespace {
 
-// Somebody without a nickname is shown by their address, so that a student knows who is asking.
+// Somebody without a nickname is shown by their address, so that a student knows who is asking. A learner
+// sees the invitations to their address, a teacher the ones they sent.
 constexpr auto kRelationshipRows = R"(
   WITH people AS NOT MATERIALIZED (
     SELECT *, coalesce(nullif(display_name, ''), email) AS name, role IN ('teacher', 'admin') AS teaches
@@ -29,17 +30,27 @@ constexpr auto kRelationshipRows = R"(
            json_object('id', invitation.id, 'teacher_id', teacher_id, 'teacher_name', name,
                        'created_at', invitation.created_at)
     FROM teacher_invitations AS invitation JOIN people ON people.id = teacher_id AND teaches
-    WHERE student_id = ?1 AND ?2 = 'student'
+    WHERE invitation.email = (SELECT email FROM profiles WHERE id = ?1) AND ?2 IN ('user', 'student')
+    UNION ALL
+    SELECT 4, created_at, id, 'invitation',
+           json_object('id', id, 'teacher_id', teacher_id, 'email', email, 'created_at', created_at)
+    FROM teacher_invitations WHERE teacher_id = ?1 AND ?2 IN ('teacher', 'admin')
   )
   SELECT kind, data AS "data:json" FROM relationships ORDER BY section, since, id LIMIT ?3 OFFSET ?4)";
+
+/// Enough for a class or two waiting to answer, and a bound on what one teacher can leave in others' lists.
+constexpr int kOpenInvitationsPerTeacher = 200;
 
 bool teaches(Database& db, const Json& user_id) {
   return db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND role IN ('teacher', 'admin')", {user_id});
 }
 
 void drop_invitation(Database& db, const Json& teacher_id, const Json& student_id) {
-  db.execute("DELETE FROM teacher_invitations WHERE teacher_id = ?1 AND student_id = ?2",
-             {teacher_id, student_id});
+  db.execute(
+      "DELETE FROM teacher_invitations WHERE teacher_id = ?1 AND email = (SELECT email FROM profiles WHERE "
+      "id = "
+      "?2)",
+      {teacher_id, student_id});
 }
 
 Json get_teaching_relationship_rows(Call& call, const Fields& arguments) {
@@ -48,34 +59,51 @@ Json get_teaching_relationship_rows(Call& call, const Fields& arguments) {
                       {call.caller.id, role_name(call.caller.role), page.limit, page.offset});
 }
 
-/// The answer is the same whether or not the address is a student's, so it tells nobody who has an account.
+/// The invitation waits for the address whether or not it has an account, and the answer is the same either
+/// way, so it tells nobody who has one. The teacher's own students are not invited again.
 Json invite_student(Call& call, const Fields& arguments) {
+  const auto email = checked_email(arguments.text("p_email", kEmailCharacters));
+  if (call.db.exists("SELECT 1 FROM profiles WHERE id = ?1 AND email = ?2", {call.caller.id, email})) {
+    throw bad_request("不能邀请自己");
+  }
+  const auto invited = call.db.exists(
+      "SELECT 1 FROM teacher_invitations WHERE teacher_id = ?1 AND email = ?2", {call.caller.id, email});
+  const auto open =
+      call.db.value("SELECT count(*) FROM teacher_invitations WHERE teacher_id = ?1", {call.caller.id});
+  if (!invited && open.get<int>() >= kOpenInvitationsPerTeacher) {
+    throw Refusal(409, "TOO_MANY_INVITATIONS", "待确认的邀请过多，请等对方回应后再邀请");
+  }
   call.db.execute(R"(
-    INSERT INTO teacher_invitations (id, teacher_id, student_id, created_at)
-    SELECT ?1, ?2, id, ?4 FROM profiles
-    WHERE email = ?3 AND role = 'student'
-      AND id NOT IN (SELECT student_id FROM teacher_student_assignments WHERE teacher_id = ?2)
+    INSERT INTO teacher_invitations (id, teacher_id, email, created_at)
+    SELECT ?1, ?2, ?3, ?4
+     WHERE NOT EXISTS (SELECT 1 FROM teacher_student_assignments JOIN profiles ON id = student_id
+                        WHERE teacher_id = ?2 AND email = ?3)
     ON CONFLICT DO NOTHING)",
-                  {random_uuid(), call.caller.id, checked_email(arguments.text("p_email", kEmailCharacters)),
-                   call.now_iso()});
+                  {random_uuid(), call.caller.id, email, call.now_iso()});
   return {{"submitted", true}};
 }
 
+/// A learner who says yes becomes a student; somebody who teaches would have to give that up first.
 void accept_invitation(Call& call, const Json& teacher_id) {
-  if (call.caller.role != Role::student) throw forbidden("只有学生可以接受教师邀请");
+  if (call.caller.role != Role::student && call.caller.role != Role::user) {
+    throw forbidden("教师和管理员账号不能接受学生邀请");
+  }
   if (!teaches(call.db, teacher_id)) throw Refusal(409, "INVITATION_VOID", "对方已不是教师，邀请已失效");
   const auto linked = call.db.execute(R"(
     INSERT INTO teacher_student_assignments (student_id, teacher_id, assigned_by, assigned_at)
     VALUES (?1, ?2, ?1, ?3) ON CONFLICT DO NOTHING)",
                                       {call.caller.id, teacher_id, call.now_iso()});
   if (linked == 0) throw Refusal(409, "ALREADY_LINKED", "你已有教师，请先解除当前师生关系");
+  call.db.execute("UPDATE profiles SET role = 'student', updated_at = ?2 WHERE id = ?1 AND role = 'user'",
+                  {call.caller.id, call.now_iso()});
 }
 
 Json respond_to_teacher_invitation(Call& call, const Fields& arguments) {
   const bool accept = arguments.boolean("p_accept");
-  const auto teacher_id =
-      call.db.value("DELETE FROM teacher_invitations WHERE id = ?1 AND student_id = ?2 RETURNING teacher_id",
-                    {arguments.uuid("p_invitation_id"), call.caller.id});
+  const auto teacher_id = call.db.value(R"(
+    DELETE FROM teacher_invitations WHERE id = ?1 AND email = (SELECT email FROM profiles WHERE id = ?2)
+    RETURNING teacher_id)",
+                                        {arguments.uuid("p_invitation_id"), call.caller.id});
   if (teacher_id.is_null()) throw not_found("邀请不存在或已处理");
   if (accept) accept_invitation(call, teacher_id);
   return {{"accepted", accept}, {"teacher_id", teacher_id}};

@@ -29,7 +29,7 @@ std::filesystem::path outbox_file(const Environment& environment, const std::str
   return environment.data_directory / "outbox" / (user_id + ".eml");
 }
 
-void request_email_change(Call& call, const std::string& new_email) {
+Mail request_email_change(Call& call, const std::string& new_email) {
   if (is_email_taken(call.db, new_email)) {
     throw Refusal(422, "email_exists", "A user with this email address has already been registered");
   }
@@ -39,8 +39,10 @@ void request_email_change(Call& call, const std::string& new_email) {
       {call.caller.id, new_email, sha256_hex(token), to_iso(call.now + kLinkLifetime)});
   const auto file = outbox_file(call.environment, call.caller.id);
   make_private_directory(file.parent_path());
-  write_private_file(file, mail(new_email, fmt::format("{}{}?token={}", call.environment.public_url,
-                                                       kEmailConfirmationPath, token)));
+  Mail letter{new_email, mail(new_email, fmt::format("{}{}?token={}", call.environment.public_url,
+                                                     kEmailConfirmationPath, token))};
+  write_private_file(file, letter.message);
+  return letter;
 }
 
 Response confirm_email_change(Call& call, const Fields&) {

@@ -9,11 +9,17 @@ namespace lumaquill::services {
 
 constexpr auto kEmailConfirmationPath = "/auth/v1/verify";
 
-/// Where the mail that confirms the account's new address waits. Nothing here sends mail.
+/// Where the mail that confirms the account's new address waits, also when a relay sends it.
 [[nodiscard]] std::filesystem::path outbox_file(const Environment& environment, const std::string& user_id);
 
-/// Notes the caller's wish and writes the mail, in place of any earlier one. Needs a write transaction.
-void request_email_change(Call& call, const std::string& new_email);
+struct Mail {
+  std::string recipient;
+  std::string message;
+};
+
+/// Notes the caller's wish and writes the mail to the outbox, in place of any earlier one, and returns it.
+/// Needs a write transaction.
+[[nodiscard]] Mail request_email_change(Call& call, const std::string& new_email);
 
 /// Answers the mail's link, which a person opens in a browser.
 [[nodiscard]] Response confirm_email_change(Call& call, const Fields& path);

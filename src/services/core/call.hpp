@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +38,8 @@ struct Environment {
   std::filesystem::path content_directory;
   /// The address to put into links, without a trailing slash.
   std::string public_url;
+  /// Set once the server listens. On this machine the services are also reached through loopback on it.
+  std::atomic<std::uint16_t> listening_port = 0;
   /// Made at the first start. Derive a key per purpose from it with `hmac_sha256`.
   std::string secret;
   Clock clock;

@@ -20,6 +20,8 @@ Response preflight_response(const Request& request) {
       {"access-control-allow-methods", "GET, POST, PUT, PATCH, DELETE"},
       {"access-control-allow-headers", std::string(request.header("access-control-request-headers"))},
       {"access-control-allow-private-network", "true"},
+      // Sign-ins carry the device key, a cookie.
+      {"access-control-allow-credentials", "true"},
       {"access-control-max-age", "7200"}};
   return response;
 }
@@ -29,6 +31,7 @@ void allow_app_origin(const Request& request, Response& response) {
   if (!comes_from_app(request)) return;
   response.headers["access-control-allow-origin"] = kAppOrigin;
   response.headers["access-control-expose-headers"] = "Retry-After";
+  response.headers["access-control-allow-credentials"] = "true";
 }
 
 }  // namespace lumaquill::services

@@ -16,10 +16,37 @@ namespace {
 
 constexpr std::size_t kSecretBytes = 32;
 
-std::string load_or_make_secret(const std::filesystem::path& data_directory) {
+std::filesystem::path secret_file(const std::filesystem::path& data_directory) {
+  return data_directory / "secret";
+}
+
+bool is_empty_file(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error || size == 0;
+}
+
+/// The secret is written once the first start has made the database, so a missing or empty database beside
+/// it has been lost, not never made. Starting afresh would drop every account, and anybody could then sign
+/// up with their addresses. A database whose first writes are still only in its log is not empty.
+std::filesystem::path existing_database_file(const std::filesystem::path& data_directory) {
+  auto file = database_file(data_directory);
+  auto log = file;
+  log += "-wal";
+  if (std::filesystem::exists(secret_file(data_directory)) && is_empty_file(file) && is_empty_file(log)) {
+    throw std::runtime_error(fmt::format(
+        "{} is missing or empty, but this directory has been used before: starting would lose every "
+        "account. Put the database back from a backup, or move the whole directory away to start afresh",
+        file.string()));
+  }
+  return file;
+}
+
+/// A new secret is only written by `Services` once the database is ready.
+std::string read_secret(const std::filesystem::path& data_directory) {
   make_private_directory(data_directory);
-  const auto file = data_directory / "secret";
-  if (!std::filesystem::exists(file)) write_private_file(file, random_bytes(kSecretBytes));
+  const auto file = secret_file(data_directory);
+  if (!std::filesystem::exists(file)) return random_bytes(kSecretBytes);
   const auto secret = read_whole_file(file).value_or("");
   if (secret.size() != kSecretBytes) throw std::runtime_error(file.string() + " is damaged");
   return secret;
@@ -62,14 +89,18 @@ Caller admit(Call& call, Audience audience) {
 
 Services::Services(const Settings& settings, Registry registry)
     : client_key_(settings.client_key),
-      databases_(database_file(settings.data_directory), settings.content_directory / "lexicon.sqlite"),
+      databases_(existing_database_file(settings.data_directory),
+                 settings.content_directory / "lexicon.sqlite"),
       environment_{.data_directory = settings.data_directory,
                    .content_directory = settings.content_directory,
                    .public_url = settings.public_url,
-                   .secret = load_or_make_secret(settings.data_directory),
+                   .secret = read_secret(settings.data_directory),
                    .clock = settings.clock,
                    .databases = databases_},
-      router_(migrate_and_list_routes(databases_, std::move(registry))) {}
+      router_(migrate_and_list_routes(databases_, std::move(registry))) {
+  const auto secret = secret_file(settings.data_directory);
+  if (!std::filesystem::exists(secret)) write_private_file(secret, environment_.secret);
+}
 
 std::size_t Services::body_limit(const Request& head) const {
   const auto* route = router_.match(head).route;

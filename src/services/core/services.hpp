@@ -31,6 +31,8 @@ class Services {
 
   [[nodiscard]] const Environment& environment() const { return environment_; }
 
+  void listening_on(std::uint16_t port) { environment_.listening_port = port; }
+
  private:
   [[nodiscard]] Response dispatch(const Request& request, const RouteMatch& match);
   [[nodiscard]] Response run(const Request& request, const RouteMatch& match);

@@ -12,6 +12,9 @@ constexpr Range kStudentsPerAssignment = {1, 1000};
 /// A student has one assignment of a paper: assigning it again renews that one, and keeps what they did.
 Json assign_dictation_paper(Call& call, const Fields& arguments) {
   const auto paper = own_paper(call, arguments);
+  const auto standing = standing_of(call, paper);
+  if (standing == "revoked") throw Refusal(409, "PAPER_REVOKED", "试卷已撤销，不能再布置");
+  if (standing != "active") throw Refusal(409, "PAPER_ARCHIVED", "试卷所属词书已归档，不能再布置");
   const auto due = arguments.has("p_due_at") ? Json(arguments.time("p_due_at")) : Json();
   const auto student_ids = arguments.uuids("p_student_ids", kStudentsPerAssignment);
 

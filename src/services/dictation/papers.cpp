@@ -112,10 +112,12 @@ Json open_dictation_answers(Call& call, const Fields& arguments) {
       {paper["id"], call.now_iso()});
 }
 
+/// A paper whose code is withdrawn is done with: its assignments and assessments stay to be read.
 Json revoke_dictation_access_token(Call& call, const Fields& arguments) {
   const auto paper = own_paper(call, arguments);
   const auto count =
       call.db.execute("DELETE FROM dictation_access_tokens WHERE paper_id = ?1", {paper["id"]});
+  call.db.execute("UPDATE dictation_papers SET status = 'revoked' WHERE id = ?1", {paper["id"]});
   return {{"paper_id", paper["id"]}, {"revoked_count", count}};
 }
 
@@ -132,6 +134,16 @@ Json own_paper(Call& call, const Fields& arguments) {
                            {arguments.uuid("p_paper_id"), call.caller.id});
   if (paper.is_null()) throw not_found("未找到这份试卷");
   return paper;
+}
+
+std::string standing_of(Call& call, const Json& paper) {
+  if (paper["status"] != "active") return paper["status"];
+  // A book can be taken out of the archive, and its papers then stand again.
+  const bool archived = call.db.exists(R"(
+    SELECT 1 FROM user_wordbook_revisions AS revision JOIN user_wordbooks AS book ON book.id = wordbook_id
+     WHERE revision.id = ?1 AND archived_at IS NOT NULL)",
+                                       {paper["source_revision_id"]});
+  return archived ? "archived" : "active";
 }
 
 void register_papers(Registry& registry) {

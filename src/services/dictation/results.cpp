@@ -51,6 +51,7 @@ Json teacher_papers(Call& call) {
     FROM dictation_papers AS paper WHERE owner_id = ?1 ORDER BY created_at DESC, id)",
                              {call.caller.id, call.now_iso()});
   for (auto& paper : papers) {
+    paper["status"] = dictation::standing_of(call, paper);
     paper["answers_open"] = dictation::answers_are_open(call, paper);
     paper["assignments"] = assignments_of(call, paper);
     auto assessment_ids = Json::array();

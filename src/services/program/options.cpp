@@ -87,6 +87,7 @@ std::string_view usage() {
   return R"(Usage: lumaquill-services [OPTION...]
        lumaquill-services set-role EMAIL user|student|teacher|admin
        lumaquill-services set-classroom-server wss://ADDRESS API_KEY
+       lumaquill-services set-mail-relay smtps://HOST[:PORT] USER SENDER | off
 
 Serves Lumaquill's accounts and learning records over HTTPS until it gets a signal.
 The data is kept in $XDG_DATA_HOME/Lumaquill/services.
@@ -102,6 +103,9 @@ The data is kept in $XDG_DATA_HOME/Lumaquill/services.
 set-role changes the role of an account that has signed up, also while the services run.
 set-classroom-server names the LiveKit server for video lessons. It reads the API secret
 from the standard input.
+set-mail-relay sends the mail that confirms a new address through an SMTP relay, as SENDER.
+It reads the password from the standard input. smtps:// speaks TLS from the start; smtp://
+is upgraded with STARTTLS, which is required unless the relay is on this machine.
 )";
 }
 

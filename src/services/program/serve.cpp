@@ -86,6 +86,7 @@ void serve(Options options) {
                  .key_file = options.key_file,
                  .body_limit = [&](const Request& head) { return services.body_limit(head); },
                  .answer = [&](const Request& request) { return services.answer(request); }});
+  services.listening_on(server.port());
   write_private_file(endpoint_file, to_json_text({{"port", server.port()}}));
   fmt::print("Lumaquill services are listening on {} port {}\n", options.address, server.port());
   std::fflush(stdout);

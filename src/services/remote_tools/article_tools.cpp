@@ -21,7 +21,8 @@ std::vector<Parameter> with_text(std::vector<Parameter> parameters) {
   parameters.push_back({"content", "string", "文章正文，纯文本"});
   parameters.push_back(optional({"translation", "string", "全文译文；修改时不传会清除原有译文"}));
   parameters.push_back(optional({"author", "string", "作者，最多 80 字符"}));
-  parameters.push_back(optional({"sourceName", "string", "来源文件名，须以 .txt 结尾"}));
+  parameters.push_back(optional(
+      {"sourceName", "string", "来源文件名，须以 .txt 结尾，最多 120 字符；不填时为 external-article.txt"}));
   return parameters;
 }
 

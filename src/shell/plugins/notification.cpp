@@ -8,12 +8,19 @@
 namespace lumaquill::shell {
 namespace {
 
+/// Nobody is asked for permission here: what can be missing is the service itself, and the page says so.
+Result<void> find_service() {
+  return platform::find_notification_service().map_error(
+      [](const std::string& reason) { return "桌面通知服务不可用：" + reason; });
+}
+
 Result<Json> is_permission_granted(const Invocation&) {
-  return platform::find_notification_service().has_value();
+  RETURN_IF_FAILED(find_service());
+  return true;
 }
 
 Result<Json> request_permission(const Invocation&) {
-  RETURN_IF_FAILED(platform::find_notification_service());
+  RETURN_IF_FAILED(find_service());
   return "granted";
 }
 

@@ -70,7 +70,11 @@ class Updater {
 
     const std::scoped_lock lock(offers_mutex_);
     offers_[version] = std::move(release);
-    return Json{{"version", version}, {"currentVersion", config.version}, {"rawJson", *manifest}};
+    // Without a key no package can be verified, so the page says so instead of offering to install.
+    return Json{{"version", version},
+                {"currentVersion", config.version},
+                {"rawJson", *manifest},
+                {"installable", !config.updater.public_key.empty()}};
   }
 
   enum Steps { download = 1, install = 2 };
@@ -86,8 +90,7 @@ class Updater {
     if (steps & download) RETURN_IF_FAILED(fetch_package(call, *release));
     if (steps & install) {
       if (!release->package) return failure("更新包尚未下载");
-      RETURN_IF_FAILED(
-          run_installer(*release->package, call.application.context().config.updater.install_mode));
+      RETURN_IF_FAILED(run_installer(*release->package, call.application.context().config.updater));
       call.application.restart();
     } else {
       const std::scoped_lock lock(offers_mutex_);
@@ -160,18 +163,24 @@ class Updater {
   }
 
   /// The temporary directory lies in the data directory, which only this user can open.
-  Result<void> run_installer(const std::string& package, const std::string& install_mode) const {
+  Result<void> run_installer(const std::string& package, const UpdaterSettings& settings) const {
     std::error_code error;
     const auto path = fs::temp_directory_path(error) / ("lumaquill-update-" + random_uuid());
     auto outcome =
         platform::File::create_new(path).and_then([&](const auto& file) { return file.write_all(package); });
+    Result<bool> finished = false;
     if (outcome) {
       fs::permissions(path, fs::perms::owner_all, error);
-      outcome = platform::run_program({path, "--" + install_mode, "--install-dir", install_directory_}, "")
-                    .map([](auto&&) {});
+      finished = platform::run_program_within(
+          {path, "--" + settings.install_mode, "--install-dir", install_directory_},
+          settings.install_time_limit);
     }
     fs::remove(path, error);
-    return outcome.map_error([](const std::string& reason) { return "安装程序未能完成：" + reason; });
+    if (outcome && finished && !*finished) {
+      return failure("安装程序在 {} 秒内没有完成，已停止", settings.install_time_limit.count());
+    }
+    return outcome.and_then([&] { return finished.map([](bool) {}); })
+        .map_error([](const std::string& reason) { return "安装程序未能完成：" + reason; });
   }
 
   fs::path install_directory_;

@@ -39,7 +39,10 @@ class PrintJob final : public QObject {
 
     dialog_ = std::make_unique<QPrintDialog>(&printer_, &view);
     connect(dialog_.get(), &QDialog::accepted, this, &PrintJob::print);
-    connect(dialog_.get(), &QDialog::rejected, this, &QObject::deleteLater);
+    connect(dialog_.get(), &QDialog::rejected, this, [this] {
+      deleteLater();
+      close_pop_up();
+    });
     dialog_->open();
   }
 
@@ -72,7 +75,15 @@ class PrintJob final : public QObject {
       report_failure();
     } else if (close_afterwards_) {
       view_.close();
+    } else {
+      close_pop_up();
     }
+  }
+
+  /// A pop-up was opened only to print its document, so it goes once that is done or given up. The main
+  /// window, which has no parent, stays.
+  void close_pop_up() {
+    if (view_.parentWidget() != nullptr) view_.close();
   }
 
   void report_failure() {

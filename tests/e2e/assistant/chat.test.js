@@ -70,6 +70,44 @@ test('an append whose reply is lost is applied once after a restart; a bare clai
   assert.doesNotMatch(await app.text(LOG), /已经清空了/);
 });
 
+test('a task that opens, starts or exports closes with what it did, how many, and where the file went', async (t) => {
+  const { app, provider } = await launchChat(t);
+  const closings = [
+    [
+      '打开内置的语法课目录',
+      { name: 'open_page', arguments: { route: 'grammar-learning' } },
+      /已打开“[^”]+”/,
+    ],
+    [
+      '开始今天的新学，带我做练习',
+      { name: 'start_practice', arguments: { mode: 'new' } },
+      /已开始新学，共\d+个词/,
+    ],
+    [
+      '把四级的前5个词导出成默写CSV',
+      { name: 'export_dictation', arguments: { wordbookId: 'cet4', quantity: 5, format: 'csv' } },
+      /已导出默写 CSV，共5题；文件“Lumaquill_[^”]+\.csv”已保存到“下载”文件夹/,
+    ],
+  ];
+  for (const [instruction, call, closing] of closings) {
+    provider.reply(planStep({ toolCalls: [call], completeAfterTools: true }));
+    await say(app, instruction);
+    // The action leaves the chat for its page; the closing is read where the learner comes back to it.
+    await app.page.waitForFunction(
+      (source) => {
+        const last = LumaquillApp.getAssistant().engine.current()?.messages.at(-1);
+        return last?.role === 'assistant' && new RegExp(source).test(last.content);
+      },
+      {},
+      closing.source,
+    );
+    await app.page.evaluate(() => LumaquillApp.navigateTo('ai-assistant'));
+    await app.waitForText(closing, '[data-region="messages"]');
+  }
+  const [csv] = (await app.text('[data-region="messages"]')).match(/Lumaquill_[^”]+\.csv/);
+  await app.waitForDownload(csv);
+});
+
 test('a reply grows as it streams, can be stopped or break off, and an instruction can be edited', async (t) => {
   const { app, provider } = await launchChat(t);
   const [middle, never] = [deferred(), deferred()];

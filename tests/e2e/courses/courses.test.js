@@ -138,4 +138,10 @@ test('a vocabulary test is paused, resumed after a restart, finished and charted
   assert.equal(await tooltip.evaluate((title) => title.textContent), `基础测试：${size}`);
   await app.click('#desktopBackButton');
   await app.waitForText(`当前 ${size}`);
+
+  // The size read last is kept on the device for when the services cannot be reached.
+  await app.services.kill();
+  await restart(app);
+  await openFromMe(app);
+  await app.waitForText(`当前 ${size}`, '[data-route="vocabulary-size"]');
 });

@@ -17,7 +17,7 @@ async function start(t, program, args, env) {
   return () => output.split('\n').slice(1, -1);
 }
 
-test('the reminder reaches the notification service once a day, and not twice', async (t) => {
+test('without a notification service the reminder says so; with one it comes once a day, and not twice', async (t) => {
   const bus = `unix:path=${temporaryDirectory(t)}/bus`;
   const env = { DBUS_SESSION_BUS_ADDRESS: bus };
   await start(t, 'dbus-daemon', ['--session', '--nofork', '--print-address', `--address=${bus}`], {
@@ -29,6 +29,9 @@ test('the reminder reaches the notification service once a day, and not twice', 
   await app.click('[data-route="me"]');
   await app.clickText('背单词提醒');
   await app.page.click('#reminderEnabled');
+  await app.clickText('保存提醒');
+  await app.waitForToast('系统通知服务不可用，提醒未开启');
+  await app.waitForText('通知权限：系统通知服务不可用');
 
   const notifications = await start(t, `${BUILD}/release/tests/programs/notification-service`, [], env);
   await app.clickText('保存提醒');

@@ -24,12 +24,12 @@ async function setUp(t) {
   const command = await copyWith(app, '复制连接命令', '连接命令已复制');
   const { mcpServers } = JSON.parse(await copyWith(app, '复制 MCP 配置', 'MCP 配置已复制'));
   const transport = new StdioClientTransport({ ...mcpServers.lumaquill, env: app.environment });
-  const { use } = await connectClient(t, transport);
-  return { app, use, connect: () => runInShell(app, command) };
+  const { client, use } = await connectClient(t, transport);
+  return { app, client, use, connect: () => runInShell(app, command) };
 }
 
 test('an approved tool imports and opens an article, until it is revoked', async (t) => {
-  const { app, use, connect } = await setUp(t);
+  const { app, client, use, connect } = await setUp(t);
   const article = newArticle();
   const { operationId } = article;
   assert.equal((await use('import_article', article)).code, 'AUTHORIZATION_REQUIRED');
@@ -43,11 +43,18 @@ test('an approved tool imports and opens an article, until it is revoked', async
 
   assert.equal((await use('import_article', article)).status, 'saved');
   assert.equal((await use('import_article', article)).replayed, true);
+  // A model names its source as the tool describes it, and the import takes that name.
+  const { tools } = await client.listTools();
+  const named = tools.find(({ name }) => name === 'lumaquill_import_article').inputSchema.properties
+    .sourceName;
+  assert.match(named.description, /须以 \.txt 结尾/);
+  const fromNotes = { ...newArticle(), title: 'Harbour Notes', sourceName: 'harbour-notes.txt' };
+  assert.equal((await use('import_article', fromNotes)).status, 'saved');
   const changed = await use('import_article', { ...article, content: 'The tide never came.' });
   assert.equal(changed.code, 'OPERATION_CONFLICT');
   assert.deepEqual(
-    (await storedArticles(app)).map(({ title }) => title),
-    [article.title],
+    (await storedArticles(app)).map(({ title }) => title).sort(),
+    [article.title, fromNotes.title].sort(),
   );
   assert.equal((await use('open_import', { operationId })).title, article.title);
   await waitForRoute(app, 'article-detail');

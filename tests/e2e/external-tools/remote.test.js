@@ -39,7 +39,10 @@ test('a remote key reaches the running page, for its owner and until it is revok
   const prompt = await copyWith(app, '复制接入提示词', '接入提示词已复制');
   for (const [name] of prompt.matchAll(/lumaquill_\w+/g)) assert.ok(offered.includes(name), name);
 
-  const { deviceId } = await waitUntil(async () => (await use('list_article_devices')).devices[0]);
+  const { deviceId, deviceName } = await waitUntil(
+    async () => (await use('list_article_devices')).devices[0],
+  );
+  assert.match(deviceName, /^Linux 澜羽 · /);
   const { articleId } = await use('import_article', { ...newArticle(), deviceId });
   const { revision } = await use('get_article', { deviceId, articleId });
   const change = {

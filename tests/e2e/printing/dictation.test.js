@@ -48,7 +48,12 @@ test('a printed paper opens its answers only while the teacher allows it', async
   await app.waitForToast('答案已开放');
   assert.match(await visit(services, address), /释义甲1<.*zorblat/);
   await app.clickText('撤销二维码');
-  await app.waitForText('无有效二维码');
+  await app.waitForText('已撤销', '.paper-card');
+  const actions = await app.page.$$eval('.paper-card button', (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(
+    actions.filter((label) => label !== '取消布置'),
+    ['删除此试卷'],
+  );
   assert.match(await visit(services, address), /试卷暂不可访问/);
   await app.clickText('删除此试卷');
   await app.clickText('确认删除');

@@ -3,7 +3,7 @@ import { randomBytes } from 'node:crypto';
 import { readFile, writeFile } from 'node:fs/promises';
 import { test } from 'node:test';
 import sharp from 'sharp';
-import { launchApp, signUp } from '../support/index.js';
+import { launchApp, launchServices, signUp } from '../support/index.js';
 import { showFigures } from './home-figures.js';
 import {
   deviceStoresMentioning,
@@ -52,6 +52,53 @@ test('a new user registers once both consents are given, and is still signed in 
   await openFromMe(app, HOSTILE_NAME);
   await app.waitForText(HOSTILE_NAME, '[data-action="edit-display-name"]');
   assert.deepEqual(await app.dialogs(), []);
+});
+
+test('Enter on the sign-in form with a consent box unticked says which one, beside the boxes', async (t) => {
+  const app = await launchApp(t);
+  const user = await signUp(app.services);
+  await app.clickText('登录');
+  await app.type('#authForm [name="email"]', user.email);
+  await app.type('#authForm [name="password"]', user.password);
+  const message = () => app.text('.auth-consent-message');
+  const focusedBox = () => app.page.evaluate(() => document.activeElement?.getAttribute('name'));
+
+  await app.press('Enter');
+  await app.waitForText('请先阅读并同意用户协议和隐私政策', '.auth-consent-message');
+  assert.equal(await focusedBox(), 'authConsent');
+  await app.click('[name="authConsent"]');
+  assert.equal(await message(), '');
+
+  await app.page.focus('#authForm [name="password"]');
+  await app.press('Enter');
+  await app.waitForText('请阅读并单独同意境外处理说明', '.auth-consent-message');
+  assert.equal(await focusedBox(), 'crossBorderConsent');
+  await app.click('[name="crossBorderConsent"]');
+  await app.page.focus('#authForm [name="password"]');
+  await app.press('Enter');
+  await app.waitForToast(/^登录成功$/);
+});
+
+/** Draws the text in the element's own font, and tells whether any of it came out in colour. */
+function drawsInColour(selector, text) {
+  const { font } = getComputedStyle(document.querySelector(selector));
+  const context = Object.assign(document.createElement('canvas'), { width: 64, height: 64 }).getContext('2d');
+  context.font = font.replace(/\d+(\.\d+)?px/, '40px');
+  context.fillText(text, 4, 48);
+  const pixels = context.getImageData(0, 0, 64, 64).data;
+  for (let at = 0; at < pixels.length; at += 4) {
+    const [red, green, blue] = pixels.subarray(at, at + 3);
+    if (Math.max(red, green, blue) - Math.min(red, green, blue) > 64) return true;
+  }
+  return false;
+}
+
+test("a nickname's emoji is drawn by a colour face, not as a box", async (t) => {
+  const services = await launchServices(t);
+  const user = await signUp(services, { displayName: '小羽😀' });
+  const app = await launchApp(t, { services, user });
+  await app.waitForText('小羽😀，');
+  assert.equal(await app.page.evaluate(drawsInColour, '.home-hero h1', '😀'), true);
 });
 
 test('a refused sign-in can be tried again, and one whose sheet was closed leaves no session', async (t) => {

@@ -46,6 +46,34 @@ test('an administrator assigns a student, grants the relay and changes a role, b
   assert.deepEqual(await app.page.$$('#content button:enabled'), []);
 });
 
+/** The failure said in the card of the control with this text, if any. */
+function failureBeside(text) {
+  const control = [...document.querySelectorAll('#content button')].find((button) =>
+    button.textContent.includes(text),
+  );
+  return control?.closest('.card')?.querySelector('[data-failure]')?.textContent ?? '';
+}
+
+test("an administrator's change that fails is said in the card of its control, until one succeeds", async (t) => {
+  const { app, student } = await launchWithStudent(t);
+  await app.services.kill();
+  await app.clickText('开通权限');
+  await app.page.waitForFunction(failureBeside, {}, '开通权限');
+  await app.clickText('教师');
+  await app.page.waitForFunction(failureBeside, {}, '教师');
+  const said = [
+    await app.page.evaluate(failureBeside, '开通权限'),
+    await app.page.evaluate(failureBeside, '教师'),
+  ];
+  assert.deepEqual(said, ['保存失败：网络连接失败，请稍后重试', '角色修改失败：网络连接失败，请稍后重试']);
+
+  await app.services.restart();
+  await showControls(app, student.id);
+  await app.clickText('开通权限');
+  await app.waitForToast('自定义 AI 接口权限已保存');
+  assert.equal(await app.page.evaluate(failureBeside, '撤销权限'), '');
+});
+
 test('deleting another account needs its exact address, and a partial deletion is resumed', async (t) => {
   const { app, student } = await launchWithStudent(t);
   async function confirm(confirmation, password) {

@@ -124,6 +124,83 @@ test('every answer that was shown survives a crash, and the session goes on wher
   }
 });
 
+/** After a crash the session opens where the last answer left it: on its feedback or its detail page. */
+async function goOnFromAnswered(app) {
+  await app.page.waitForSelector('.study-question, .item-study');
+  if (await app.page.$('.is-answered')) await KEYBOARD.goOn(app);
+  if (!(await app.page.$('.study-question:not(.is-answered)'))) {
+    await app.page.waitForSelector('.item-study');
+    await KEYBOARD.goOn(app);
+    await app.page.waitForSelector('.item-study', { hidden: true });
+  }
+}
+
+test('a stored session whose items are gone is dropped at the next start, and answers are stored again', async (t) => {
+  // Enough words that the session's items are stored in a row of their own.
+  const words = 70;
+  const app = await startNewWords(t, words);
+  const first = await nextQuestion(app);
+  await answer(app, first);
+  await app.page.evaluate(async () => {
+    await LumaquillApp.learning.queueWebLearningWrite(() => undefined);
+    const ownerId = LumaquillApp.state.cloudProfile.id;
+    const opened = indexedDB.open('lumaquill_learning_v1');
+    const database = await new Promise((resolve) => (opened.onsuccess = () => resolve(opened.result)));
+    const transaction = database.transaction('runtime', 'readwrite');
+    transaction.objectStore('runtime').delete(`study-content:${ownerId}`);
+    await new Promise((resolve) => (transaction.oncomplete = resolve));
+    database.close();
+  });
+
+  for (const restart of [1, 2]) {
+    await app.kill();
+    await app.start();
+    if (restart === 1)
+      await app.waitForToast('本机保存的学习队列已损坏，已按今天的计划重新安排；学习记录没有丢失');
+    await planDay(app, words);
+    assert.equal((await recordOf(app, first.id)).lastResult, 'correct');
+    await app.page.evaluate(() => LumaquillApp.study.beginStudySession('new'));
+    await goOnFromAnswered(app);
+    await answer(app, await nextQuestion(app));
+    assert.equal(await app.page.evaluate(() => LumaquillApp.plan.dailyRecord().totalActions), restart + 1);
+    await app.click('[data-action="exit-study"]');
+  }
+  const toasts = await app.page.evaluate(() => globalThis.__testMessages.toasts);
+  assert.deepEqual(
+    toasts.filter((toast) => /损坏|读取失败|保存失败/.test(toast)),
+    [],
+  );
+});
+
+test("the study bar's title stays whole at every window size and text size", async (t) => {
+  const app = await startNewWords(t, 5);
+  await answer(app, await nextQuestion(app));
+  await nextQuestion(app);
+  const clipped = (level) =>
+    app.page.evaluate(async (fontLevel) => {
+      LumaquillApp.state.settings.studyFontLevel = fontLevel;
+      LumaquillApp.on.settingsReplaced.emit();
+      LumaquillApp.render();
+      await document.fonts.ready;
+      // An ellipsis takes the place of whatever is cut, so a title short by a pixel reads "新…".
+      const spills = (element, slack) => element.scrollWidth > element.clientWidth + slack;
+      const bar = document.querySelector('.study-bar');
+      return Number(spills(bar, 1)) + Number(spills(bar.querySelector('.study-status > strong'), 0));
+    }, level);
+  for (const screen of ['question', 'preview']) {
+    if (screen === 'preview')
+      await app.page.evaluate(() => LumaquillApp.study.openQuickStudy(LumaquillApp.book.words()[0], 'home'));
+    for (const [width, height] of [
+      [1180, 780],
+      [900, 640],
+    ]) {
+      await app.page.setViewport({ width, height });
+      for (const level of [1, 2, 3])
+        assert.equal(await clipped(level), 0, `${screen}, ${width} px, size ${level}`);
+    }
+  }
+});
+
 test('an answer that cannot be stored changes nothing, and a double click is one answer', async (t) => {
   const app = await startNewWords(t, 3);
   await answer(app, await nextQuestion(app));
@@ -156,6 +233,20 @@ test('an answer that cannot be stored changes nothing, and a double click is one
   });
   await MOUSE.choose(app, question, question.right);
   await app.waitForToast('本题保存失败，请重试');
+  await app.page.waitForSelector('[data-result]', { hidden: true });
+  assert.deepEqual(await snapshot(), before);
+
+  // A refusal of our own says why.
+  await app.page.evaluate(() => {
+    const { learning } = LumaquillApp;
+    const persist = learning.persistLearningTransaction;
+    learning.persistLearningTransaction = async () => {
+      learning.persistLearningTransaction = persist;
+      throw new Error('学习记录与当前账号不匹配');
+    };
+  });
+  await MOUSE.choose(app, question, question.right);
+  await app.waitForToast('学习记录与当前账号不匹配');
   await app.page.waitForSelector('[data-result]', { hidden: true });
   assert.deepEqual(await snapshot(), before);
 

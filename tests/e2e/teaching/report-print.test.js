@@ -1,10 +1,11 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import { currentStudyDay } from '../../../web/lib/dates.js';
-import { launchApp, launchServices, signUp } from '../support/index.js';
+import { launchApp, launchServices, signUp, waitUntil } from '../support/index.js';
 import { launchScreen } from '../support/screen.js';
 import { openStudent, recordDay } from './steps.js';
 
@@ -29,8 +30,12 @@ test('a report prints as the teacher sees it, with the comment as text', async (
   await teacher.clickText('导出 PDF');
   await teacher.waitForToast('已打开打印窗口，请选择“另存为 PDF”');
   await screen.waitForWindow('^(打印|Print)$');
+  const printWindows = () => screen.xdotool('search', '--name', '^学习日报_小明_').catch(() => '');
+  assert.ok(await printWindows(), 'the print window is named after the report');
   await screen.xdotool('key', 'Return');
   const pdf = await teacher.waitForDownload(/\.pdf$/);
+  assert.equal(path.basename(pdf), `学习日报_小明_${currentStudyDay()}.pdf`);
+  await waitUntil(async () => !(await printWindows()), 'the print window to close');
   const { stdout } = await run('pdftotext', ['-layout', pdf, '-']);
   assert.match(stdout, /学习日报[^]*小明 · \d{4}-\d{2}-\d{2}/);
   assert.match(stdout, /新学单词[^]*12[^]*75%/);

@@ -103,7 +103,13 @@ test('what a student answers in an assigned book reaches their teacher, and nobo
   const stranger = await start('teacher', '李老师');
   await openTab(stranger, 'people');
   await stranger.waitForText('暂无已分配学生');
-  for (const route of ['student-detail', 'learning-records', 'weak-words', 'reports']) {
+  const refusals = {
+    'student-detail': /读取失败：.*无权查看/,
+    'learning-records': /读取失败：.*无权查看/,
+    'weak-words': /学生查看范围已失效，请返回后重新选择学生/,
+    reports: /读取失败：.*无权查看/,
+  };
+  for (const [route, refusal] of Object.entries(refusals)) {
     await stranger.page.evaluate(
       (id, to) => {
         LumaquillApp.state.ui.studentId = id;
@@ -112,7 +118,7 @@ test('what a student answers in an assigned book reaches their teacher, and nobo
       student.user.id,
       route,
     );
-    await stranger.waitForText(/读取失败：.*无权查看/);
+    await stranger.waitForText(refusal);
     assert.doesNotMatch(await stranger.text(), /小明|apple/);
   }
 });

@@ -54,6 +54,9 @@ test('words picked from a text make one book although a reply is lost, and all o
   await app.type('#modal [name="text"]', 'The students were studying hard. Zorblat!');
   await chooseFile(app, 'large.txt', 'a'.repeat(2 * 1024 * 1024 + 1));
   await app.waitForText('TXT 文件过大，最大支持 2 MB');
+  const picture = Buffer.from(new Uint8Array(4096).map((_, index) => (index * 97) % 256));
+  await chooseFile(app, 'photo.txt', picture);
+  await app.waitForText('所选文件不是文字文件，请选择保存为纯文本的 TXT 文件');
   await app.clickText('分析粘贴内容');
   await app.waitForText('已选 4 个');
   const offered = await app.page.$$eval('.candidate-row', (rows) =>
@@ -169,7 +172,7 @@ test('complete entries reach an assigned student, stay out of the stored state, 
   await chooseFile(teacher, 'legacy.json', Buffer.from([0xc4, 0xe3]));
   await teacher.waitForText('请粘贴有效 JSON 或选择 UTF-8 JSON 文件');
   await chooseFile(teacher, 'huge.json', Buffer.alloc(5 * 1024 * 1024 + 4, ' '));
-  await teacher.waitForText('完整词条文件不能超过 5 MB');
+  await teacher.waitForText('文件超过允许大小（最多 5242880 字节）');
   await chooseFile(
     teacher,
     'book.json',

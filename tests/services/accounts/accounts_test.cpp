@@ -51,7 +51,7 @@ class Accounts : public ServicesTest {
 TEST_F(Accounts, ProfileChangesAreChecked) {
   std::string thirty;
   for (int index = 0; index < 30; ++index) thirty += "🪶";
-  const std::string avatars = "https://localhost/storage/v1/object/public/avatars/";
+  const std::string avatars = "https://services.test/storage/v1/object/public/avatars/";
   const std::vector<std::pair<Json, int>> cases = {
       {{{"display_name", " " + thirty + " "}}, 204},
       {{{"display_name", thirty + "x"}}, 400},
@@ -63,6 +63,29 @@ TEST_F(Accounts, ProfileChangesAreChecked) {
   };
   for (const auto& [changes, status] : cases)
     EXPECT_EQ(patch_profile(admin, owner, changes), status) << changes;
+}
+
+TEST_F(Accounts, APhotoIsOnlyTheAccountsOwnUploadHere) {
+  services().listening_on(4443);
+  const std::string path = "/storage/v1/object/public/avatars/{owner}/avatar.jpg";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"https://services.test" + path, 204},
+      {"https://SERVICES.test" + path + "?v=1767000000000", 204},
+      {"https://127.0.0.1:4443" + path, 204},
+      {"https://localhost:4443" + path + "?v=1", 204},
+      // A server that tells a student when, and from where, a teacher looks.
+      {"https://tracker.example" + path, 400},
+      {"https://services.test.tracker.example" + path, 400},
+      {"https://services.test@tracker.example" + path, 400},
+      {"https://services.test:8443" + path, 400},
+      {"https://localhost:9999" + path, 400},
+      {"http://services.test" + path, 400},
+      {"https://services.test" + path + "?v=1&from=profile", 400},
+      {"https://services.test" + path + "#x", 400},
+      {"https://services.test" + path + "/../../../other", 400},
+  };
+  for (const auto& [url, status] : cases)
+    EXPECT_EQ(patch_profile(owner, owner, {{"avatar_url", url}}), status) << url;
 }
 
 TEST_F(Accounts, TheFirstConsentToAVersionIsKept) {
@@ -83,7 +106,8 @@ TEST_F(Accounts, OnlyTheStudentsYesLinksATeacher) {
   for (const auto& email : {email_of(other_user), email_of(admin), std::string("stranger@example.com")}) {
     EXPECT_EQ(invite(other_teacher, email).body, answer);
   }
-  EXPECT_EQ(count("teacher_invitations"), 1);
+  EXPECT_EQ(count("teacher_invitations"), 3);
+  EXPECT_TRUE(relationships(admin, "invitation").empty()) << "one who teaches is not made a student";
   EXPECT_EQ(respond(other_user, relationships(other_user, "invitation").at(0), false), 200);
   EXPECT_TRUE(relationships(other_user, "invitation").empty());
 
@@ -95,6 +119,49 @@ TEST_F(Accounts, OnlyTheStudentsYesLinksATeacher) {
   EXPECT_EQ(respond(other_user, invitation, true), 200);
   EXPECT_TRUE(sees(other_teacher, other_user));
   EXPECT_EQ(relationships(other_teacher, "student").at(0)["email"], email_of(other_user));
+}
+
+TEST_F(Accounts, AnInvitationWaitsForALearnerWhoRegistersAloneAndMakesThemAStudent) {
+  const auto address = "late@example.com";
+  EXPECT_EQ(invite(other_teacher, " Late@Example.com ").status, 200);
+  EXPECT_EQ(invite(other_teacher, address).status, 200);
+  const auto sent = relationships(other_teacher, "invitation");
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0]["email"], address);
+  EXPECT_EQ(invite(other_teacher, email_of(other_teacher)).status, 400);
+
+  const auto session =
+      send(nobody, "POST", "/auth/v1/signup", {{"email", address}, {"password", "plum blossom"}}).json;
+  const Headers bearer = {{"authorization", "Bearer " + session["access_token"].get<std::string>()}};
+  const auto as_learner = [&](const std::string& rpc_name, const Json& arguments) {
+    return send(nobody, "POST", "/rest/v1/rpc/" + rpc_name, arguments, bearer).json;
+  };
+  const auto rows = as_learner("get_teaching_relationship_rows", Json::object());
+  ASSERT_EQ(rows.size(), 2) << rows;
+  EXPECT_EQ(rows[0]["data"]["role"], "user");
+  const auto invitation = rows[1]["data"];
+  EXPECT_EQ(invitation["teacher_name"], "other_teacher");
+
+  as_learner("respond_to_teacher_invitation", {{"p_invitation_id", invitation["id"]}, {"p_accept", true}});
+  const auto learner_id = session["user"]["id"].get<std::string>();
+  EXPECT_EQ(db().value("SELECT role FROM profiles WHERE id = ?1", {learner_id}), "student");
+  const auto students = relationships(other_teacher, "student");
+  ASSERT_EQ(students.size(), 1);
+  EXPECT_EQ(students[0]["id"], learner_id);
+  EXPECT_TRUE(relationships(other_teacher, "invitation").empty());
+  EXPECT_EQ(invite(other_teacher, address).status, 200);
+  EXPECT_TRUE(relationships(other_teacher, "invitation").empty())
+      << "a student of theirs is not invited again";
+}
+
+TEST_F(Accounts, ATeacherLeavesOnlySoManyInvitationsOpen) {
+  sql(R"(
+    WITH RECURSIVE numbers (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM numbers WHERE n < 200)
+    INSERT INTO teacher_invitations SELECT 'i' || n, '{other_teacher}', 'a' || n || '@example.com', ''
+      FROM numbers)");
+  EXPECT_EQ(invite(other_teacher, "a7@example.com").status, 200) << "an address asked again is no more";
+  EXPECT_EQ(invite(other_teacher, "late@example.com").status, 409);
+  EXPECT_EQ(invite(linked_teacher, "late@example.com").status, 200);
 }
 
 TEST_F(Accounts, AStudentLeavesOneTeacherBeforeTakingAnother) {
@@ -127,6 +194,7 @@ TEST_F(Accounts, DeletionNeedsThePasswordAndLeavesNothing) {
              {{"content-type", "image/jpeg"}});
   send(owner, "PUT", "/auth/v1/user", {{"email", "new@example.com"}});
   invite(other_teacher, email_of(owner));
+  ASSERT_EQ(count("teacher_invitations WHERE email = '" + email_of(owner) + "'"), 1);
   const std::array files = {avatar_directory(environment(), id(owner)),
                             outbox_file(environment(), id(owner))};
 
@@ -142,6 +210,7 @@ TEST_F(Accounts, DeletionNeedsThePasswordAndLeavesNothing) {
   for (const auto& table : db().rows("SELECT name FROM sqlite_schema WHERE type = 'table'")) {
     const auto rows = db().rows("SELECT * FROM " + table["name"].get<std::string>());
     EXPECT_THAT(rows.dump(), Not(::testing::HasSubstr(id(owner)))) << table;
+    EXPECT_THAT(rows.dump(), Not(::testing::HasSubstr(email_of(owner)))) << table;
   }
 }
 

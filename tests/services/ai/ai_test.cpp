@@ -127,6 +127,14 @@ TEST_F(Gateway, LimitsStartAgainAtMidnightInBeijing) {
   EXPECT_EQ(provider_.requests().size(), 4);
 }
 
+TEST_F(Gateway, SaysThatAProvidersCertificateIsNotTrustedRatherThanToTryLater) {
+  trust_.set(std::nullopt);
+  const Json body = {{"action", "word-translate"}, {"word", "quill"}, {"operation_id", random_uuid()}};
+  const auto refusal = send(owner, "POST", kGateway, body).json;
+  EXPECT_EQ(refusal["code"], "PROVIDER_CERTIFICATE_UNTRUSTED");
+  EXPECT_THAT(refusal["message"].get<std::string>(), Not(::testing::HasSubstr("稍后重试")));
+}
+
 TEST_F(Gateway, ReplaysAResultToItsOwnerOnlyAndForAWeek) {
   const auto operation = random_uuid();
   for (const auto who : {owner, owner, other_user}) EXPECT_EQ(translate(who, operation), nullptr);

@@ -186,6 +186,37 @@ TEST_F(Dictation, EntriesOfABookThatWasNeverAssignedBecomeWeakAndReadable) {
   EXPECT_EQ(count("learning_history_resets WHERE user_id = '{owner}'"), 1);
 }
 
+TEST_F(Dictation, AWithdrawnPaperStandsApartAndIsNotHandedOutAgain) {
+  const auto book = create_wordbook(*this, linked_teacher);
+  auto arguments = request();
+  arguments["p_items"] = {item("user_entry_id", book.items[0]["user_entry_id"], "apple")};
+  arguments["p_source_revision_id"] = book.revision_id;
+  set_paper(arguments);
+  const auto standing = [&] {
+    return rpc(linked_teacher, "get_teacher_content_dashboard").json["papers"][0]["status"];
+  };
+  const auto archive = [&](bool archived) {
+    rpc(linked_teacher, "set_user_wordbook_archived", {{"p_wordbook_id", book.id}, {"p_archived", archived}});
+  };
+  EXPECT_EQ(standing(), "active");
+
+  archive(true);
+  EXPECT_EQ(standing(), "archived");
+  EXPECT_THAT(assign().body, HasSubstr("试卷所属词书已归档，不能再布置"));
+  archive(false);
+  EXPECT_EQ(standing(), "active");
+
+  rpc(linked_teacher, "revoke_dictation_access_token", paper_);
+  archive(true);
+  EXPECT_EQ(standing(), "revoked");
+  archive(false);
+  EXPECT_EQ(standing(), "revoked");
+  const auto again = assign();
+  EXPECT_EQ(again.status, 409);
+  EXPECT_THAT(again.body, HasSubstr("试卷已撤销，不能再布置"));
+  EXPECT_EQ(read()["status"], "open") << "what was assigned stays readable";
+}
+
 TEST_F(Dictation, Access) {
   set_paper(request("manual"));
   const auto paper_id = paper_["p_paper_id"].get<std::string>();
@@ -241,6 +272,39 @@ TEST_F(Dictation, Access) {
           {"GET", kPage + token_, {}, {}, "周测"},
           {"POST", kRpc + "resolve_dictation_access_for_assessment", {{"p_token", token_}}, {}, "周测"},
       });
+}
+
+TEST_F(Dictation, TheExportPolicyIsTheAdministratorsAndEveryExportPageReadsIt) {
+  const Json policy = {{"p_allow_all_books", false}, {"p_allowed_book_keys", {"word:cet4", "phrase:daily"}}};
+  ASSERT_EQ(rpc(admin, "admin_save_dictation_export_policy", policy).status, 200);
+  expect_access(*this, {
+                           {"POST", kRpc + "get_dictation_export_policy", {}, kSignedIn, "phrase:daily"},
+                           {"POST", kRpc + "admin_get_dictation_export_policy", {}, {admin}, "phrase:daily"},
+                           {"POST",
+                            kRpc + "admin_save_dictation_export_policy",
+                            {{"p_allow_all_books", true}, {"p_allowed_book_keys", Json::array()}},
+                            {admin}},
+                       });
+}
+
+TEST_F(Dictation, AnExportPolicyIsStoredAsOneChoiceOrRefusedWhole) {
+  const auto read = [&] { return rpc(owner, "get_dictation_export_policy").json; };
+  EXPECT_EQ(read()["allow_all_books"], true);
+
+  const auto save = [&](bool allow_all, const Json& keys) {
+    return rpc(admin, "admin_save_dictation_export_policy",
+               {{"p_allow_all_books", allow_all}, {"p_allowed_book_keys", keys}});
+  };
+  const auto saved = save(false, {"word:gaokao", "word:cet4", "word:gaokao"});
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(saved.json["allowed_book_keys"], Json({"word:cet4", "word:gaokao"}));
+
+  for (const auto& [allow_all, keys] : std::vector<std::pair<bool, Json>>{
+           {false, Json::array()}, {true, {"cet4"}}, {true, {"word:cet4;DROP"}}, {true, "word:cet4"}}) {
+    EXPECT_EQ(save(allow_all, keys).status, 400) << keys;
+  }
+  EXPECT_EQ(read()["allowed_book_keys"], Json({"word:cet4", "word:gaokao"}));
+  EXPECT_EQ(read()["allow_all_books"], false);
 }
 
 }  // namespace

@@ -173,6 +173,11 @@ test('the other kinds give an object with the texts that their callers need', as
   }
   assert.equal(provider.requests.at(-1).body.messages.at(-1).content[1].image_url.url, PICTURE);
 
+  // A word-book batch that is not JSON is kept by its tool and repaired, so it comes back as it was written.
+  provider.reply('Here are your words: quay, pier', { text: '{"entries": [', end: 'length' });
+  assert.equal((await generate('wordbook', {})).value, 'Here are your words: quay, pier');
+  assert.equal((await generate('wordbook', {})).value, '{"entries": [');
+
   // Tools derive their operation ids, so a failed one must be usable again.
   const id = randomUUID();
   provider.reply({ json: { translation: '' } }, { json: { translation: '译文' } });

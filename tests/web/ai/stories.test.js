@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { createShelf } from '../../../web/ai/stories/shelf.js';
+import { meaningHints } from '../../../web/ai/stories/word-choice.js';
 import { fillWords, parseWords } from '../../../web/ai/stories/words.js';
 import { wordsMissingFrom } from '../../../web/lib/story-text.js';
 import { storyOf } from '../../services/ai-provider.js';
@@ -22,6 +23,24 @@ test('words are split at every separator, and a fill keeps the first 200', () =>
     [words[0], words.length, message],
     ['mine', 200, '已填入前 200 项，另有 2 项超出本次上限'],
   );
+});
+
+test("a story's meaning hints carry no rare-sense marks", () => {
+  const words = [
+    { word: 'case', meaning: 'n. 僻：论据，理由\nn. 情况；案件' },
+    { word: 'apple', meaning: 'n. 苹果' },
+  ];
+  const app = /** @type {App} */ (
+    /** @type {unknown} */ ({
+      book: { words: () => words },
+      studyItems: { loadedItems: () => [] },
+      state: { marks: {} },
+    })
+  );
+  assert.deepEqual(meaningHints(app, ['case', 'apple']), [
+    { word: 'case', meaning_zh: 'n. 论据；理由；情况；案件' },
+    { word: 'apple', meaning_zh: 'n. 苹果' },
+  ]);
 });
 
 test('a word counts only when it stands whole in the English of a story', () => {

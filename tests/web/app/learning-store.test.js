@@ -69,12 +69,27 @@ test('a large session is written once, again when it changes, and a small one ha
   assert.equal(await versionAfterSaving(63), undefined);
 });
 
-test('a pool of another session is never attached', async () => {
-  const { store, runtimeRows } = openStore();
-  await store.saveRuntime('ann', runtimeWith(64));
-  const row = await requestResult((await runtimeRows()).get('study-content:ann'));
-  await requestResult((await runtimeRows('readwrite')).put({ ...row, sessionId: 'other' }));
-  await assert.rejects(store.hydrate('ann'), /本机学习内容缓存不完整/);
+test("a session whose stored items are missing or another's is dropped, and every record is kept", async () => {
+  const damages = {
+    'a pool of another session': async (rows) => {
+      const row = await requestResult((await rows()).get('study-content:ann'));
+      await requestResult((await rows('readwrite')).put({ ...row, sessionId: 'other' }));
+    },
+    'no pool': async (rows) => requestResult((await rows('readwrite')).delete('study-content:ann')),
+    'a page of the queue missing': async (rows) =>
+      requestResult((await rows('readwrite')).delete('study-queue:ann:1')),
+  };
+  for (const [damage, inflict] of Object.entries(damages)) {
+    const { store, runtimeRows } = openStore();
+    await store.commitLearningAnswer('ann', answer('ann', { runtime: runtimeWith(64, queueOf(100)) }));
+    await inflict(runtimeRows);
+
+    const read = await store.hydrate('ann');
+    assert.equal(read.sessionLost, true, damage);
+    assert.deepEqual([read.runtime.study.session, sizes({ ...read, runtime: null })], [null, [1, 1, 1, 0]]);
+    await store.saveRuntime('ann', read.runtime);
+    assert.equal((await store.hydrate('ann')).sessionLost, false, damage);
+  }
 });
 
 test("clearing an account leaves none of its rows and all of another's", async () => {
@@ -107,9 +122,6 @@ test('a long queue is kept in pages, an answer adds to the last alone, and it co
     [1, 1, undefined],
   );
   assert.deepEqual((await store.hydrate('ann')).runtime.study.session.queue, answered);
-
-  await requestResult((await runtimeRows('readwrite')).delete('study-queue:ann:1'));
-  await assert.rejects(store.hydrate('ann'), /本机学习内容缓存不完整/);
 });
 
 test('a runtime stored whole by an older version is read as it was', async () => {

@@ -129,6 +129,8 @@ test('a TXT file is cleaned and held to its limits', async () => {
   });
   await assert.rejects(read(file('a', 'a.doc')), /请选择 PDF 或 TXT 文件/);
   await assert.rejects(read(file(' \0')), /文件中没有可读取的文字/);
+  const picture = new Uint8Array(4096).map((_, index) => (index * 97) % 256);
+  await assert.rejects(read(file(picture, 'photo.txt')), /所选文件不是文字文件/);
   await assert.rejects(read(file('a'.repeat(2 * 1024 * 1024 + 1))), /TXT 文件过大，最大支持 2 MB/);
   await assert.rejects(read(file('a'.repeat(30_001))), /各最多支持 30,000 个字符/);
   await read(file('a'.repeat(30_001)), { limits: { maxTextChars: -1 } });

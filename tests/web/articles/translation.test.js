@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
 import { test } from 'node:test';
 
 import { IDBFactory } from 'fake-indexeddb';
@@ -7,6 +8,7 @@ import { parseImport } from '../../../web/articles/import/chapters.js';
 import { createTranslations } from '../../../web/articles/pages/translations.js';
 import { workOfArticle, workOfBook } from '../../../web/articles/pages/works.js';
 import { alignSentences } from '../../../web/articles/reader/alignment.js';
+import { create as createService } from '../../../web/articles/import/service.js';
 import { create as createLibrary } from '../../../web/articles/store/library.js';
 import { translationChunks } from '../../../web/articles/translation/chunks.js';
 import { launchServices } from '../../e2e/support/services.js';
@@ -70,9 +72,48 @@ test('AI translation through the gateway', async (t) => {
   await t.test('Chinese becomes English, and the original stays while other chapters wait', async () => {
     const once = await translate(await store('## 甲\n他来了。他走了。\n## 乙\n天黑了。'));
     assert.equal(once.content, '## 甲\nTranslated. Translated.\n\n## 乙\n天黑了。');
-    assert.equal(once.translation, '## 甲\n他来了。他走了。');
+    // The whole translation waits for the last chapter; the first keeps the learner's original meanwhile.
+    assert.deepEqual([once.translation, once.chapters[0].translation], ['', '他来了。他走了。']);
     await translate(once);
     assert.equal(provider.requests.at(-1).question.sentences[0].text, '他来了。');
+  });
+
+  await t.test(
+    'a tool writes back what it read of a partly translated article, and loses nothing',
+    async () => {
+      const half = await translate(await store('## A\nOne.\n## B\nTwo.'), [1]);
+      const service = createService({
+        library,
+        crypto,
+        parseImport,
+        getLimits: () => ({ maxTxtBytes: 1024 * 1024 }),
+        getIdentity: () => ({ userId: ownerId, generation: 1 }),
+        isCurrent: () => true,
+      });
+      // As earlier versions stored it: a whole translation of the one chapter that had one.
+      await library.save(ownerId, { ...half, translation: '## B\n译：Two.' });
+      const read = await service.get({ articleId: half.id });
+      const { articleId, revision: expectedRevision, content, translation } = read;
+      const written = { articleId, expectedRevision, title: 'Two chapters', content, translation };
+      await service.update({ ...written, operationId: randomUUID() });
+      const { title, chapters } = await library.get(ownerId, half.id);
+      assert.deepEqual(
+        [title, translation, chapters.map((chapter) => chapter.translation)],
+        ['Two chapters', '', ['', '译：Two.']],
+      );
+    },
+  );
+
+  await t.test('deleting the article ends its job, and says so', async () => {
+    const article = await store('One.');
+    provider.reply(async (request) => {
+      translations.abort(workOfArticle(article).key);
+      await library.remove(ownerId, article.id);
+      return translating()(request);
+    });
+    message = '';
+    assert.equal(await translate(article), null);
+    assert.equal(message, '翻译失败：账号或文章已变化，请重新打开文章');
   });
 
   await t.test('translated chapter titles are kept', async () => {

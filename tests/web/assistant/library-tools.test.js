@@ -1,3 +1,4 @@
+import { randomUUID } from 'node:crypto';
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -88,6 +89,16 @@ test('a phrase is filed under the key that the rest of the app uses', async () =
   const [listed] = (await box.run('list_favorites')).modelResult.items;
   await box.run('change_favorite', { action: 'remove', item: listed });
   assert.deepEqual((await box.run('list_favorites')).items, []);
+});
+
+test('a phrase that the lexicon lacks gets its note under its text, and an unknown id none', async () => {
+  const box = await toolbox();
+  const phrase = { contentType: 'phrase', mode: 'append', text: '羽毛笔' };
+  await box.run('save_note', { ...phrase, query: ' Quill  And INK ' });
+  const note = await box.run('get_note', { contentType: 'phrase', targetKey: 'quill and ink' });
+  assert.deepEqual([note.text, note.target_key], ['羽毛笔', 'quill and ink']);
+  assert.equal((await box.run('list_notes')).items[0].display_text, 'Quill And INK');
+  assert.equal(await box.failureOf('save_note', { ...phrase, query: randomUUID() }), 'CONTENT_NOT_FOUND');
 });
 
 test('a favourites book is created once, changed, and deleted only with consent', async () => {

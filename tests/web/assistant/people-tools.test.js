@@ -127,6 +127,24 @@ test('an administrator changes roles, links and the budget, but not their own ro
   assert.equal(configs.find(({ scope }) => scope === 'total').monthly_limit, 2_000_000);
 });
 
+test('an administrator reads and sets the export policy, which every learner then reads', async () => {
+  const [admin, learner] = [await toolbox({ role: 'admin' }), await toolbox()];
+  assert.equal((await admin.run('admin_configuration', { action: 'export_policy' })).allow_all_books, true);
+  const only = { action: 'save_export_policy', allowAllBooks: false };
+  const saved = await admin.run('admin_configuration', {
+    ...only,
+    allowedBookKeys: ['word:gaokao', 'word:cet4'],
+  });
+  assert.deepEqual([saved.verified, saved.summary], [true, '已只允许导出2本词书']);
+  assert.deepEqual(await learner.device.cloud.getDictationExportPolicy(), saved.policy);
+  assert.deepEqual(saved.policy.allowed_book_keys, ['word:cet4', 'word:gaokao']);
+  assert.equal(
+    await admin.failureOf('admin_configuration', { ...only, allowedBookKeys: [] }),
+    'INVALID_REQUEST',
+  );
+  assert.equal(await learner.failureOf('admin_configuration', { action: 'export_policy' }), 'ROLE_DENIED');
+});
+
 test('weak words are the same for a student, their teacher and a user without one', async () => {
   const [{ teacher, student }, user] = [await classOfOne(), await toolbox()];
   for (const box of [student, user]) await makeWeak(box, ['apple']);
@@ -186,6 +204,27 @@ test('a workflow resumes at the step that failed, under the same ids', async (t)
   await assert.rejects(run({ other: true }), { code: 'OPERATION_CONFLICT' });
   const [first, ...retries] = step.mock.calls.map(({ arguments: [context] }) => context.operationId);
   assert.deepEqual([retries.length, new Set([first, ...retries]).size], [3, 2]);
+});
+
+test('a read-back that disagrees is read again when the workflow goes on', async () => {
+  const stored = new Map();
+  const records = {
+    get: async (_, id) => stored.get(id),
+    put: async (_, id, value) => stored.set(id, structuredClone(value)),
+  };
+  const call = { context: { operationId: 'op' }, records, checked: (work) => work() };
+  const revisions = [1, 2];
+  const readBack = async () => ({ revision: revisions.shift() });
+  const run = () =>
+    fixedWorkflow('readback', {}, call, (steps) =>
+      steps.run('readback', readBack, ({ revision }) => {
+        if (revision !== 2) throw Object.assign(new Error('回读不一致'), { code: 'SAVE_READBACK_FAILED' });
+      }),
+    );
+
+  await assert.rejects(run(), { code: 'SAVE_READBACK_FAILED' });
+  assert.deepEqual(await run(), { revision: 2, goalCompleted: true });
+  assert.deepEqual(revisions, []);
 });
 
 test('students who share a name are told apart by the learner', async () => {

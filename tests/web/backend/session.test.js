@@ -22,6 +22,26 @@ test('only an HTTPS address on the project domain counts as configured', () => {
   }
 });
 
+test('sign-ins carry cookies only to a backend that knows devices by one', async () => {
+  const sent = [];
+  const fetch = async (_url, init) => {
+    sent.push(init.credentials);
+    return new Response('{"msg": "Invalid login credentials"}', { status: 400 });
+  };
+  for (const deviceCookie of [true, false]) {
+    const config = {
+      url: 'https://app.example.com',
+      publishableKey: 'k'.repeat(21),
+      projectDomain: 'example.com',
+    };
+    const cloud = new Client({ ...config, deviceCookie }, { storage: memoryStorage(), fetch });
+    await assert.rejects(cloud.signIn('lan@example.com', 'password'), { status: 400 });
+    await assert.rejects(cloud.signUp('lan@example.com', 'password'), { status: 400 });
+  }
+  // Another backend may answer any origin, and a browser refuses such an answer to a request with cookies.
+  assert.deepEqual(sent, ['include', 'include', undefined, undefined]);
+});
+
 test('a session outlives a restart, and a sign-out ends it on the server too', async () => {
   const device = await signUp();
   const { email, password, id } = device.user;

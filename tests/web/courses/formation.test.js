@@ -47,6 +47,15 @@ test('wrong options join the base with the other affixes, and real words among t
   assert.deepEqual(use.options, ['useful', 'useness', 'user', 'useable']);
 });
 
+test('when the affixes run out, slips of the base fill the options, the same ones every time', () => {
+  const lessons = [lesson('-ness', 'kind kindness', 'dark darkness')];
+  const build = () => normalizeData({ 名词后缀: lessons }).categories[0].quiz;
+  const [kind, dark] = build();
+  assert.deepEqual(kind.options, ['kindness', 'kindd', 'kiend', 'kiind']);
+  assert.deepEqual(dark.options, ['darkk', 'daerk', 'dairk', 'darkness']);
+  assert.deepEqual(build(), [kind, dark]);
+});
+
 test("a file's modules fill the default categories under their own ids, and others follow", () => {
   const { categories } = normalizeData({
     modules: [

@@ -23,6 +23,7 @@ test('a release is read from what the updater found', () => {
     notes: [],
     mandatory: false,
     publishedAt: null,
+    installable: true,
   });
   const cases = [
     [
@@ -145,4 +146,14 @@ test('an automatic check lets a skipped release go, and learns the running versi
   assert.equal(controller.currentVersionName(), '17.4.0');
   await controller.runAutomaticUpdateCheck('startup', true);
   assert.deepEqual([checks.length, closed, controller.currentVersionName()], [1, true, '17.4.2']);
+});
+
+test('a skipped release that this copy cannot install is let go, however mandatory', async () => {
+  let closed = false;
+  const rawJson = { mandatory: true };
+  const found = { version: '18.0.0', rawJson, installable: false, close: () => (closed = true) };
+  const { controller, state } = controllerWith({ found });
+  state.ui.skippedUpdateVersionCode = 18_000_000;
+  await controller.runAutomaticUpdateCheck('startup', true);
+  assert.equal(closed, true);
 });

@@ -24,6 +24,11 @@ test('the home page offers the next step of the day', () => {
       {},
       [/>新学</, /继续完成今天的目标/, /预计还需 1 分钟/, /剩余任务[^]*>2</],
     ],
+    [
+      { newCount: 12, target: 20, remainingNew: 8, pendingNewCount: 16, due: 0 },
+      {},
+      [/今日新学[^]*>12<small>\/20<[^]*剩余任务[^]*>16<[^]*含 8 个未学完的新词/, /预计还需 8 分钟/],
+    ],
     [NOTHING_LEFT, {}, [/再学 15 个/, /今日任务已完成/, /disabled data-home-study="review"/]],
     [NOTHING_LEFT, { guest: true }, [/"button" data-home-study="review"/]],
     [{ ...NOTHING_LEFT, newLabel: '新词组' }, {}, [/再学 15 组/, /当前词组书/]],

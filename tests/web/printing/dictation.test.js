@@ -6,6 +6,7 @@ import * as exporting from '../../../web/printing/dictation-export.js';
 import { applyExportArguments } from '../../../web/printing/export/command.js';
 import { vocabularyCsv } from '../../../web/printing/export/csv.js';
 import { createRanges } from '../../../web/printing/export/ranges.js';
+import { spokenMeaningParts } from '../../../web/lib/spoken-text.js';
 import { createSources } from '../../../web/printing/export/sources.js';
 
 const TOKEN = 'ab'.repeat(32);
@@ -65,6 +66,19 @@ test('a question names one word or one entry, and an official phrase is neither'
   ]);
   const phrase = word('give up', { contentType: 'phrase' });
   assert.throws(() => exporting.buildPaperItems([entry, phrase], 'en_to_zh'), /第 2 项暂不支持/);
+});
+
+test("a rare sense's mark stays off the paper and out of the voice, and every sense stays", () => {
+  const rare = word('case', { meaning: 'n. 僻：论据，理由\nn. 情况；案件\nv. 装箱；僻：包住' });
+  const [question] = exporting.buildPaperItems([rare], 'zh_to_en');
+  assert.equal(question.prompt_text, 'n. 论据；理由；情况；案件 v. 装箱；包住');
+  const spoken = spokenMeaningParts('n. 僻：论据，理由\nn. 情况；案件');
+  assert.deepEqual(spoken, ['论据', '理由', '情况', '案件']);
+  const ordinary = word('remote', { meaning: 'adj. 遥远的；偏僻的\nn. 遥控器' });
+  assert.equal(
+    exporting.buildPaperItems([ordinary], 'zh_to_en')[0].prompt_text,
+    'adj. 遥远的；偏僻的 n. 遥控器',
+  );
 });
 
 test("today's words follow the book, then those from elsewhere, each once", () => {
@@ -181,4 +195,22 @@ test('a score is worked out where the server gave none, and stays within bounds'
   ];
   for (const [result, shown] of cases)
     assert.equal(rules.formatScore(rules.summarizeResult(result).scorePercent), shown);
+});
+
+test("a teacher's numbers that make no range say what is wrong with them", async () => {
+  const sources = sourcesFor('teacher');
+  const ranges = createRanges({}, sources);
+  sources.setTeacherSource({ code: 'book', items: ['a', 'b', 'c'].map((text) => word(text)) });
+  for (const [rangeStart, rangeEnd, problem] of [
+    [2, 3, ''],
+    [3, 2, '开始序号不能大于结束序号'],
+    [0, 3, '序号须在 1 至 3 之间'],
+    [1, 4, '序号须在 1 至 3 之间'],
+    [1.5, 3, '开始序号和结束序号须为整数'],
+  ]) {
+    sources.updateDraft({ rangeStart, rangeEnd });
+    assert.equal(ranges.problemOf(), problem, `${rangeStart}-${rangeEnd}`);
+  }
+  sources.updateDraft({ rangeStart: 3, rangeEnd: 2 });
+  await assert.rejects(ranges.prepare('all'), { message: '开始序号不能大于结束序号' });
 });

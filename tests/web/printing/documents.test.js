@@ -15,7 +15,7 @@ const rowsOf = (source) =>
     [...row.matchAll(/<td[^>]*>(.*?)<\/td/gs)].map(([, text]) => text),
   );
 
-test('a paper has fifty questions on each sheet, and the code on the first only', (t) => {
+test('a paper has fifty questions on each sheet, two to a row, and the code on the first only', (t) => {
   assert.throws(() => dictationDocument({ items: prompts(1), accessUrl: ADDRESS }), /二维码组件未就绪/);
   globalThis.qrcode = qrcode;
   t.after(() => delete globalThis.qrcode);
@@ -24,7 +24,7 @@ test('a paper has fifty questions on each sheet, and the code on the first only'
   const [first, second, ...more] = sheetsOf(source);
   assert.deepEqual(more, []);
   assert.deepEqual(rowsOf(first)[24], ['w49', '', 'w50', '']);
-  assert.deepEqual(rowsOf(second), [['w51', '', '', ''], ...Array(24).fill(['', '', '', ''])]);
+  assert.deepEqual(rowsOf(second), [['w51', '', '', '']], 'a short page ends after its last question');
   assert.match(second, /当前词书 · 当前词汇 · 共 51 题.*澜羽默写 · 2 \/ 2/s);
   assert.deepEqual([first.includes('<svg'), second.includes('<svg')], [true, false]);
   assert.ok(!source.includes('token='), 'the address is printed as the code only');
@@ -70,6 +70,15 @@ test('no text becomes markup', () => {
     assert.doesNotMatch(build(model), /<img/, build.name);
   }
   assert.match(reportDocument({ bodyHtml: html`<p>正文</p>` }), /<p>正文<\/p>/);
+});
+
+test("a report's file is named by its student and period, so that the next one does not overwrite it", () => {
+  const titleOf = (report) => /<title>(.*)<\/title>/.exec(reportDocument(report))?.[1];
+  const weekly = { title: '学习周报', studentName: '小明', period: '2026-03-02 至 2026-03-08' };
+  assert.equal(titleOf(weekly), '学习周报_小明_2026-03-02至2026-03-08');
+  assert.equal(titleOf({ ...weekly, studentName: '小红' }), '学习周报_小红_2026-03-02至2026-03-08');
+  assert.equal(titleOf({}), '学习报告');
+  assert.match(reportDocument(weekly), /<h1>学习周报<\/h1>[^]*小明 · 2026-03-02 至 2026-03-08/);
 });
 
 test('the PDF file points at each of its objects and keeps pictures within the margins', async () => {

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readdir, stat } from 'node:fs/promises';
+import { readdir, rm, stat, truncate } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
@@ -84,4 +84,32 @@ test("an operator's own certificate is served, and published without its key", a
   assert.equal(services.certificate, other.certificate);
   assert.doesNotMatch(services.certificate, /PRIVATE KEY/);
   await services.createUser();
+});
+
+test('a database that was emptied or removed is refused, and the accounts in a restored copy are kept', async (t) => {
+  const services = await started(t);
+  const user = await services.createUser();
+  await services.kill('SIGTERM');
+  const database = join(services.dataDirectory, 'services.sqlite');
+  const backup = `${database}.backup`;
+  spawnSync('cp', ['-p', database, backup]);
+  const start = () =>
+    spawnSync(SERVICES_PROGRAM, ['--port', '0'], {
+      env: { XDG_DATA_HOME: services.dataHome },
+      encoding: 'utf8',
+      // Started on the lost database, they would serve until stopped.
+      timeout: 10_000,
+    });
+
+  for (const loseIt of [() => truncate(database, 0), () => rm(database)]) {
+    await loseIt();
+    await rm(`${database}-wal`, { force: true });
+    const run = start();
+    assert.equal(run.status, 1);
+    assert.match(run.stderr, new RegExp(`${database}.* is missing or empty`));
+    await assert.rejects(stat(join(services.dataDirectory, 'endpoint.json')));
+    spawnSync('cp', ['-p', backup, database]);
+  }
+  await services.restart();
+  await services.call('/auth/v1/user', { user });
 });

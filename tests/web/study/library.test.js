@@ -57,7 +57,7 @@ function libraryWithCachedBook() {
     });
     return library.loadLibrary(true, { waitForRefresh: true });
   };
-  return { library, installed, refreshWith };
+  return { library, installed, refreshWith, app };
 }
 
 test('a book that the server sends again unchanged is not installed twice; a changed one is', async () => {
@@ -72,4 +72,18 @@ test('a book that the server sends again unchanged is not installed twice; a cha
   assert.deepEqual(installed.at(-1), ['w1 n. 情况', 'w2 n. 案例研究']);
   await refreshWith([ROWS[0], row('w2', 'case study', 'n. 案例研究')]);
   assert.equal(installed.length, 2);
+});
+
+test('choosing a book puts its words in the learning order again', () => {
+  const { library, app } = libraryWithCachedBook();
+  Object.assign(app.state, { quick: {}, study: {} });
+  app.state.library.sequenceMode = app.state.settings.sequenceMode = 'source';
+  let settingsSaved = 0;
+  app.saveSettings = () => (settingsSaved += 1);
+  library.chooseBook('word', 'cet4');
+  assert.deepEqual(
+    [app.state.library.sequenceMode, app.state.settings.sequenceMode, app.state.settings.selectedBookCode],
+    ['smart', 'smart', 'cet4'],
+  );
+  assert.equal(settingsSaved, 1);
 });

@@ -89,6 +89,29 @@ test('confusable words come first, then look-alikes, then the same part of speec
   assert.deepEqual(question.distractorIds, ['adept', 'adopt', 'run']);
 });
 
+test("an own entry's options look alike: its book's entries first, and borrowed words without their labels", () => {
+  const entry = (text, meaning) => ({ userEntryId: text, word: text, meaning });
+  const target = entry('carbon neutrality', '碳中和');
+  const labels = (pool) =>
+    generateQuestion(target, [target, ...pool], 'en_to_zh', { random: seededRandom('s') }).options.map(
+      ({ label }) => label,
+    );
+
+  const ownEntries = [entry('greenhouse', '温室'), entry('emission', '排放'), entry('offset', '抵消')];
+  assert.deepEqual(labels([...FILLERS, ...ownEntries]).sort(), ['抵消', '排放', '温室', '碳中和']);
+
+  const borrowed = labels([entry('greenhouse', '温室'), ...FILLERS]);
+  assert.equal(borrowed.length, 4);
+  assert.ok(
+    borrowed.every((label) => !/^[a-z]+\./.test(label)),
+    borrowed.join(' | '),
+  );
+  assert.deepEqual(
+    generateQuestion(FILLERS[0], FILLERS, 'en_to_zh').options.map(({ label }) => label.split(' ')[0]),
+    ['n.', 'n.', 'n.', 'n.'],
+  );
+});
+
 test('a word the learner has confused comes up more often, except just after it was shown', () => {
   const now = Date.now();
   const ask = (seed, stat) =>

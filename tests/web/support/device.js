@@ -20,8 +20,9 @@ export function memoryStorage() {
  * The page's two clients on one computer, with its own storage, clock and network, signed in as `user`.
  * @param {{ fetch: typeof fetch, deployment: object }} services from tests/services/process.js
  * @param {{ session: object }} [user]
+ * @param {{ cloud?: object, library?: object }} [timeLimits] shorter ones, for each client, to see a hung call end
  */
-export function createDevice(services, user) {
+export function createDevice(services, user, timeLimits = {}) {
   const storage = memoryStorage();
   const indexedDB = new IDBFactory();
   const network = createNetwork(services.fetch);
@@ -39,13 +40,15 @@ export function createDevice(services, user) {
     restart() {
       device.library?.dispose();
       const delay = async (milliseconds) => void device.delays.push(milliseconds);
-      device.cloud = new Client(services.deployment, { fetch: network.fetch, storage, now, delay });
+      const platform = { fetch: network.fetch, storage, now, delay, timeLimits: timeLimits.cloud };
+      device.cloud = new Client(services.deployment, platform);
       device.library = createLibrary({
         cloud: device.cloud,
         endpoint: services.deployment.privateLibraryUrl,
         storage: createLibraryStore(indexedDB),
         fetch: network.fetch,
         now,
+        timeLimits: timeLimits.library,
         onFavoriteChange: (change) => device.heard.favorites.push(change),
         onWordNoteChange: (note) => device.heard.notes.push(note),
         onWriteRefused: (error) => device.heard.refusals.push(error),

@@ -7,7 +7,7 @@ import { progressFromRemote } from '../../../web/sync/download/remote-progress.j
 import { dailyModel, duration, weeklyModel } from '../../../web/teaching/reports/model.js';
 import { create, monthlySeries, statsModel, streakFor } from '../../../web/teaching/statistics/data.js';
 import { learnedCount } from '../../../web/teaching/statistics/area.js';
-import { dailySeries, trendMarkup } from '../../../web/teaching/statistics/view.js';
+import { dailySeries, statsMarkup, trendMarkup } from '../../../web/teaching/statistics/view.js';
 import { assignedWordbooks, bookMetrics } from '../../../web/teaching/student/metrics.js';
 
 const TODAY = '2026-03-04';
@@ -49,7 +49,10 @@ test('the months run from the registration to the current one', () => {
 test('a trend is drawn from the third active day on', () => {
   const rows = [day('03-04', { new_words: 10 }), day('03-01'), day('02-25')];
   const trend = (days) => markupText(trendMarkup(dailySeries(rows, days, TODAY)));
-  assert.match(trend(7), /已记录2天学习数据/);
+  assert.match(trend(7), /已记录2天学习数据，再坚持几天，就可以看到自己的学习趋势/);
+  const aboutStudent = markupText(trendMarkup(dailySeries(rows, 7, TODAY), { learner: '小明' }));
+  assert.match(aboutStudent, /已记录2天学习数据，小明再学几天，就可以看到其学习趋势/);
+  assert.doesNotMatch(aboutStudent, /自己/);
   assert.match(trend(8), /cx="100%" cy="14"[^]*今 学习 10/);
   assert.match(trend(8), /cx="0%" cy="61"[^]*2\/25 学习 5/);
   assert.doesNotMatch(trend(30), /<circle/);
@@ -66,6 +69,21 @@ test('durations', () => {
 });
 
 const REPORT = { profile: { email: 'ming@example.com' }, topMistakes: [], teacherNote: null };
+
+test("a day's time reads the same on the statistics page as in its report", () => {
+  for (const [seconds, shown] of [
+    [6, '6秒'],
+    [3725, '1小时02分钟'],
+  ]) {
+    const row = day('03-04', { study_seconds: seconds - 1, phrase_study_seconds: 1 });
+    const model = statsModel({ rows: [row], today: TODAY, learnedCount: 0, range: 'week', monthOffset: 0 });
+    const page = markupText(statsMarkup(model)).replace(/<\/?small>/g, '');
+    const { tiles } = dailyModel({ ...REPORT, daily: row }, 'id', TODAY);
+    assert.equal(byLabel(tiles).学习时长, shown);
+    for (const label of ['今日时长', '累计时长', '本周学习时长'])
+      assert.match(page, new RegExp(`${label}</span>\\s*<strong class="stat-value">${shown}<`), label);
+  }
+});
 
 test('a week averages over the days with study', () => {
   const daily = [

@@ -9,6 +9,7 @@ import { lastActiveDay } from '../../../web/lib/day-counters.js';
 import * as engine from '../../../web/study/engine/index.js';
 import { attentionScore } from '../../../web/study/records/attention.js';
 import { progressFromRemote } from '../../../web/sync/download/remote-progress.js';
+import { create as createLearningData } from '../../../web/teaching/student/learning-data.js';
 import { useServices } from '../backend/devices.js';
 
 const signUp = useServices();
@@ -136,4 +137,32 @@ test('the last day of study is found behind any number of later rows, without re
   const lastDays = ids.map((id) => lastActiveDay(rows.filter((row) => row.user_id === id)));
   assert.deepEqual(lastDays, [dayAgo(0), dayAgo(2000), '']);
   assert.ok(rows.length < years.length);
+});
+
+test('a teacher whose student has left them is told to choose the student again', async () => {
+  const [teacher, former] = [await signUp({ role: 'teacher' }), await signUp({ role: 'teacher' })];
+  const student = await signUp({ teacher: teacher.user });
+  const weakItemsAs = ({ cloud }) => {
+    const shell = /** @type {TeachingShell} */ (
+      /** @type {unknown} */ ({
+        cloud,
+        getActor: () => cloud.sessionUserId(),
+        processedStudyDay: currentStudyDay,
+      })
+    );
+    const scheduler = { engine, recordOf: () => /** @type {ProgressRecord} */ ({}) };
+    const loadBooks = async () => [];
+    return createLearningData({
+      shell,
+      scheduler,
+      loadBooks,
+      loadWords: loadBooks,
+      onSettled() {},
+    }).loadWeakItems(student.user.id);
+  };
+  assert.deepEqual(await weakItemsAs(teacher), []);
+  await assert.rejects(weakItemsAs(former), {
+    message: '学生查看范围已失效，请返回后重新选择学生',
+    status: 403,
+  });
 });

@@ -4,6 +4,7 @@ import { html } from '../../lib/html.js';
 import { isUuid } from '../../lib/ids.js';
 import { isAdmin, normalizedProfileRole, roleLabels, roleOptions } from '../../lib/roles.js';
 import { oneOf, unique } from '../../lib/values.js';
+import { clearFailures, showFailure } from '../../ui/index.js';
 import { createDeletion } from './deletion.js';
 import { assignmentCard, deletionEntry, pendingDeletions, relayCard, roleCard } from './views.js';
 
@@ -77,12 +78,15 @@ export function create(options) {
    */
   function save(control, { done, failed = '保存失败' }, request) {
     const { userId = '' } = control.dataset;
+    // The failure is said in the card of the control, beside what it is about.
+    const part = /** @type {HTMLElement} */ (control.closest('.card') ?? control.parentElement);
     return run(userId, async ({ isCurrent, isSameView }) => {
       control.toggleAttribute('disabled', true);
+      clearFailures(part);
       try {
         await request(userId);
       } catch (error) {
-        if (isCurrent()) notify(`${failed}：${errorMessage(error, '请重试')}`);
+        if (isCurrent()) showFailure(part, `${failed}：${errorMessage(error, '请重试')}`);
         return;
       } finally {
         control.removeAttribute('disabled');

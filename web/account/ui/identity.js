@@ -1,3 +1,4 @@
+import { formatTime } from '../../lib/dates.js';
 import { fieldValue } from '../../lib/dom.js';
 import { html } from '../../lib/html.js';
 import { canManageTeacherContent, normalizedProfileRole, roleLabels } from '../../lib/roles.js';
@@ -41,7 +42,7 @@ export function showIdentity({ dialogs, cloud, profile, onChanged }) {
       if (!dialog.isCurrent()) return;
       const view = canManageTeacherContent(profile)
         ? teacherView(relationships)
-        : studentView(relationships, profile.id);
+        : learnerView(relationships, role === 'student', profile.id);
       dialog.show([roleCard, view]);
     } catch (error) {
       if (!dialog.isCurrent()) return;
@@ -81,17 +82,17 @@ export function showIdentity({ dialogs, cloud, profile, onChanged }) {
   function invite(form) {
     return dialog.run(async () => {
       await cloud.inviteStudent(fieldValue(form, 'email'));
-      if (!dialog.isCurrent()) return;
-      form.reset();
-      dialog.say('如该邮箱可接收邀请，学生确认后将建立关系。');
+      onChanged?.();
+      if (dialog.isCurrent()) await load();
+      if (dialog.isCurrent()) dialog.say('如该邮箱可接收邀请，学生确认后将建立关系。');
     });
   }
 
-  if (role !== 'user') load();
+  load();
 }
 
-/** @param {{ students: Row[] }} relationships */
-function teacherView({ students }) {
+/** @param {{ students: Row[], sentInvitations: Row[] }} relationships */
+function teacherView({ students, sentInvitations }) {
   const rows = students.map((student) =>
     listRow({
       leading: avatarMarkup(student),
@@ -101,17 +102,29 @@ function teacherView({ students }) {
     }),
   );
   return html`<form class="account-inline-form">
-      ${input({ label: '邀请学生', name: 'email', type: 'email', placeholder: '学生的注册邮箱', required: true })}
+      ${input({ label: '邀请学生', name: 'email', type: 'email', placeholder: '学生的邮箱', required: true })}
       ${button('邀请', { variant: 'primary', type: 'submit' })}
     </form>
-    ${group('我的学生', rows, '暂无学生')}`;
+    ${group('我的学生', rows, '暂无学生')}
+    ${sentInvitations.length > 0 && group('已发送的邀请', sentInvitations.map(sentRow), '')}`;
+}
+
+/** @param {Row} invitation */
+function sentRow({ email, created_at: sentAt }) {
+  return listRow({
+    icon: 'mail',
+    title: email,
+    subtitle: `${formatTime(sentAt)} 发送 · 等待对方同意`,
+  });
 }
 
 /**
+ * A learner who is not a student sees only the invitations that could make them one.
  * @param {{ teacher: Row | null, invitations: Row[] }} relationships
+ * @param {boolean} isStudent
  * @param {string} studentId
  */
-function studentView({ teacher: own, invitations }, studentId) {
+function learnerView({ teacher: own, invitations }, isStudent, studentId) {
   const teacherRows = (own ? [own] : []).map((teacher) =>
     listRow({
       icon: 'graduate',
@@ -128,7 +141,10 @@ function studentView({ teacher: own, invitations }, studentId) {
       trailing: [actionButton('拒绝', 'decline', id), actionButton('同意', 'accept', id, 'primary')],
     }),
   );
-  return [group('我的教师', teacherRows, '暂无教师'), group('教师邀请', invitationRows, '暂无邀请')];
+  const invited = group('教师邀请', invitationRows, '暂无邀请');
+  // A former student keeps a link that is suspended, and must be able to leave it before taking another.
+  if (!isStudent && !own) return invitationRows.length > 0 && invited;
+  return [group('我的教师', teacherRows, '暂无教师'), invited];
 }
 
 /**

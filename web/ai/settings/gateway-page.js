@@ -2,11 +2,11 @@ import { createRequestCounter } from '../../lib/async.js';
 import { whileBusy } from '../../lib/busy.js';
 import { delegate } from '../../lib/delegate.js';
 import { fieldValue, find, findAll } from '../../lib/dom.js';
-import { errorMessage } from '../../lib/errors.js';
+import { errorDetails, errorMessage } from '../../lib/errors.js';
 import { createElement, html, paint } from '../../lib/html.js';
-import { TOTAL_SCOPE } from '../../lib/relay-settings.js';
+import { TOTAL_SCOPE, checkedMicros } from '../../lib/relay-settings.js';
 import { isAdmin } from '../../lib/roles.js';
-import { loadingState } from '../../ui/index.js';
+import { aboutField, clearFailures, loadingState, showFailure } from '../../ui/index.js';
 import { whileSaving } from './forms.js';
 import { gatewayPage, loadFailure, slotCard, totalCard } from './gateway-view.js';
 import {
@@ -163,7 +163,7 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
     try {
       settings = checkedSettings(form, slotIn(form));
     } catch (error) {
-      return toast(errorMessage(error));
+      return showFailure(form, errorMessage(error), errorDetails(error).field);
     }
     await saving(form, (isShown) => storeSlot(form, settings, isShown));
   }
@@ -172,7 +172,9 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
   function saveTotal(form) {
     if (!isAdmin(getProfile())) return toast('仅管理员可以配置 AI 预算');
     return saving(form, async (isShown) => {
-      const total = { scope: TOTAL_SCOPE, monthlyLimit: fieldValue(form, 'monthlyLimit') };
+      const monthlyLimit = fieldValue(form, 'monthlyLimit');
+      aboutField('monthlyLimit', () => checkedMicros(monthlyLimit));
+      const total = { scope: TOTAL_SCOPE, monthlyLimit };
       const saved = await budgetsAfter(await cloud.saveAiMoneyBudget(total));
       if (!isShown()) return;
       budgets = saved;
@@ -187,8 +189,13 @@ export function createGatewayPage({ root, cloud, toast, getState, getProfile, fe
    */
   async function saving(form, save) {
     const isShown = pageFence();
+    clearFailures(form);
     await whileSaving(form, () => save(isShown)).catch((error) => {
-      if (isShown()) toast(`保存失败：${errorMessage(error)}`);
+      if (!isShown()) return;
+      // A check of one field names it; what the services refuse is about the whole card.
+      const { field } = errorDetails(error);
+      const card = /** @type {HTMLElement} */ (form.querySelector('.card') ?? form);
+      showFailure(card, field ? errorMessage(error) : `保存失败：${errorMessage(error)}`, field);
     });
   }
 

@@ -1,18 +1,22 @@
 // The gateway's relay slots as the administrator's page holds them.
 import { fieldValue } from '../../lib/dom.js';
 import { randomEventId } from '../../lib/ids.js';
+import { errorWith } from '../../lib/errors.js';
 import {
   CHAT_COMPLETIONS,
   DEFAULT_DAILY_LIMIT,
   LAST_PRIORITY,
   apiFormatOf,
-  baseUrlOf,
+  checkedBaseUrl,
+  checkedKey,
   checkedMicros,
+  checkedModel,
   checkedPriority,
   checkedSlotName,
   isSlotId,
   slotLabel,
 } from '../../lib/relay-settings.js';
+import { aboutField } from '../../ui/index.js';
 import { isChecked } from './forms.js';
 
 /** @import { Row } from '../../backend/client/index.js' */
@@ -94,27 +98,35 @@ export function draftSlot(highestPriority) {
  * @returns {SlotSettings}
  */
 export function checkedSettings(form, slot) {
+  const apiKey = aboutField('apiKey', () => checkedKey(fieldValue(form, 'apiKey')));
   const settings = {
     provider: slot.id,
-    displayName: checkedSlotName(fieldValue(form, 'displayName')),
-    priority: checkedPriority(fieldValue(form, 'priority')),
+    displayName: aboutField('displayName', () => checkedSlotName(fieldValue(form, 'displayName'))),
+    priority: aboutField('priority', () => checkedPriority(fieldValue(form, 'priority'))),
     apiFormat: fieldValue(form, 'apiFormat'),
-    baseUrl: baseUrlOf(fieldValue(form, 'baseUrl')),
-    model: fieldValue(form, 'model').trim(),
+    baseUrl: aboutField('baseUrl', () => checkedBaseUrl(fieldValue(form, 'baseUrl'))),
+    model: aboutField('model', () => {
+      if (!fieldValue(form, 'model').trim()) throw new Error('请填写模型名称');
+      return checkedModel(fieldValue(form, 'model').trim());
+    }),
     enabled: isChecked(form, 'enabled'),
     isDefault: false,
     dailyUserLimit: slot.dailyUserLimit,
-    apiKey: fieldValue(form, 'apiKey').trim(),
+    apiKey,
     clearKey: isChecked(form, 'clearKey'),
   };
-  const { baseUrl, model, enabled, apiKey, clearKey } = settings;
-  if (!baseUrl) throw new Error('请填写基础地址');
-  if (!model) throw new Error('请填写模型名称');
-  if (clearKey && enabled) throw new Error('删除密钥前请先关闭接口');
-  if (clearKey && apiKey) throw new Error('不能同时更新并删除 API 密钥');
-  if (enabled && !apiKey && !slot.hasKey) throw new Error('启用接口前请填写 API 密钥');
+  const { enabled, clearKey } = settings;
+  if (clearKey && enabled) throw fieldFailure('删除密钥前请先关闭接口', 'clearKey');
+  if (clearKey && apiKey) throw fieldFailure('不能同时更新并删除 API 密钥', 'apiKey');
+  if (enabled && !apiKey && !slot.hasKey) throw fieldFailure('启用接口前请填写 API 密钥', 'apiKey');
   return settings;
 }
+
+/**
+ * @param {string} message
+ * @param {string} field
+ */
+const fieldFailure = (message, field) => errorWith(message, { field });
 
 /** @type {(settings: SlotSettings, slot: Slot) => boolean} */
 export const changesEndpoint = (settings, slot) =>
@@ -141,11 +153,14 @@ export function changedBudget(form, settings, slot, kept) {
     'cachedInputPrice',
     'outputPrice',
   ].map((name) => fieldValue(form, name).trim());
+  /** @type {(name: string, amount: string) => number} */
+  const micros = (name, amount) => aboutField(name, () => checkedMicros(amount));
+  const cached = micros('cachedInputPrice', cachedInputPrice || inputPrice);
   const amounts = [
-    [checkedMicros(monthlyLimit), kept.monthly_limit],
-    [checkedMicros(inputPrice), kept.input_price],
-    [checkedMicros(cachedInputPrice || inputPrice), kept.cached_input_price ?? kept.input_price],
-    [checkedMicros(outputPrice), kept.output_price],
+    [micros('monthlyLimit', monthlyLimit), kept.monthly_limit],
+    [micros('inputPrice', inputPrice), kept.input_price],
+    [cached, kept.cached_input_price ?? kept.input_price],
+    [micros('outputPrice', outputPrice), kept.output_price],
   ];
   const isSame = amounts.every(([entered, saved]) => entered === saved);
   if (isSame && kept.price_confirmed && !changesEndpoint(settings, slot)) return null;

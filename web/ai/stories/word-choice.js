@@ -1,6 +1,7 @@
 // Where the story page gets words and their meanings from: the learner's own study records.
 import { find } from '../../lib/dom.js';
 import { keyOf, wordKeyOf } from '../../lib/items.js';
+import { plainMeaning } from '../../lib/meanings.js';
 import { unique } from '../../lib/values.js';
 import { fillWords } from './words.js';
 
@@ -51,7 +52,7 @@ export function meaningHints(app, words) {
   const items = [...app.book.words(), ...CONTENT_TYPES.flatMap((type) => app.studyItems.loadedItems(type))];
   const marks = Object.values(app.state.marks).flatMap((group) => Object.values(group));
   const known = [
-    ...items.map((item) => [wordKeyOf(item), item.meaning]),
+    ...items.map((item) => [wordKeyOf(item), plainMeaning(item)]),
     ...marks.map((mark) => [keyOf(mark.displayText), mark.meaningZh]),
   ];
   const meanings = new Map();

@@ -27,6 +27,7 @@ const CLICK_ORDER = /** @type {const} */ ([
   'article-library',
   'favorite-tabs',
   'relay-settings',
+  'export-policy',
   'ai-story',
   'personal-wordbooks',
   'favorite-practice',
@@ -69,6 +70,7 @@ const SUBMIT_ORDER = /** @type {const} */ ([
   'account-administration',
   'history-picker',
   'relay-settings',
+  'export-policy',
   'ai-story',
   'personal-wordbooks',
   'teacher-content',
@@ -91,6 +93,7 @@ const CHANGE_ORDER = /** @type {const} */ ([
   'article-library',
   'user-wordbooks',
   'relay-settings',
+  'export-policy',
   'vocabulary-tests',
   'coaching',
   'reports',
@@ -112,6 +115,7 @@ const INPUT_ORDER = /** @type {const} */ ([
 ]);
 
 const KEYDOWN_ORDER = /** @type {const} */ ([
+  'sign-in',
   'study-order',
   'word-note-editor',
   'quick-page',

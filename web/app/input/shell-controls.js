@@ -6,6 +6,7 @@ const MOUSE_BACK_BUTTON = 3;
 
 /** An area marks whatever else a guest may see but not use with `data-requires-account`. */
 const NEEDS_ACCOUNT = '[data-requires-account], [data-home-study], [data-start-study]';
+/** A guest's settings would be lost at sign-in, so only these forms take a guest's input. */
 const OPEN_TO_GUESTS = '#authForm, [data-open-to-guests]';
 
 /**

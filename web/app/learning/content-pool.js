@@ -56,22 +56,23 @@ export function createContentPool() {
   }
 
   /**
-   * Puts the pool back into a runtime that was just read.
+   * Puts the pool back into a runtime that was just read. False when the row is missing or another's.
    * @param {IDBObjectStore} store
    * @param {string} ownerId
    * @param {Runtime | null} runtime
+   * @returns {Promise<boolean>}
    */
   async function attach(store, ownerId, runtime) {
     const session = runtime?.study?.session;
-    if (!session?.contentPoolReference) return;
+    if (!session?.contentPoolReference) return true;
     const { sessionId, contentPoolReference: version } = session;
     const row = await requestResult(store.get(poolKeys(ownerId).items), '本地学习记录读取失败');
-    if (row?.contentOwnerId !== ownerId || row.sessionId !== sessionId || row.version !== version) {
-      throw new Error('本机学习内容缓存不完整，请重新读取');
-    }
+    if (row?.contentOwnerId !== ownerId || row.sessionId !== sessionId || row.version !== version)
+      return false;
     session.contentPool = row.items;
     delete session.contentPoolReference;
     known = { ownerId, sessionId, version, items: [...row.items], text: JSON.stringify(row.items) };
+    return true;
   }
 
   return { detach, attach };

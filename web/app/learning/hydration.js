@@ -3,6 +3,8 @@ import { deepClone } from '../../lib/values.js';
 import { normalizeProgressStore, restoreActivity } from '../state/restore.js';
 import { mergeOutbox, mergeRecords, mergeRuntime } from './merge.js';
 
+const SESSION_LOST = '本机保存的学习队列已损坏，已按今天的计划重新安排；学习记录没有丢失';
+
 /**
  * Reads an account's stored records into the state, once.
  * @param {App} app
@@ -45,6 +47,7 @@ export function createHydration(app, { store, normalizeProgress }) {
     // between the pages.
     const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId, { eachPage }));
     if (!isCurrent()) return;
+    if (stored.sessionLost) console.warn('The stored study session was incomplete and has been dropped');
     const daysAsRead = jsonTexts(stored.activity);
 
     const state = mergeRuntime(app.state, stored, { navigationChosen: app.startup.navigationChosen() });
@@ -83,6 +86,8 @@ export function createHydration(app, { store, normalizeProgress }) {
     app.startup.mark('local_learning_hydrated');
     app.saveState();
     app.on.learningHydrated.emit();
+    // The write above has replaced the broken session, so this is said once.
+    if (stored.sessionLost) app.toast(SESSION_LOST);
   }
 
   return {

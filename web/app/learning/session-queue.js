@@ -6,7 +6,6 @@ import { requestResult } from '../../lib/indexed-db.js';
 const MIN_PAGED_ITEMS = 64;
 /** Small enough that the page an answer adds to costs little to rewrite. */
 const ITEMS_PER_PAGE = 32;
-const INCOMPLETE = '本机学习内容缓存不完整，请重新读取';
 
 /** @param {string} ownerId */
 const queueKeys = (ownerId) => ({
@@ -93,22 +92,23 @@ export function createSessionQueue() {
   }
 
   /**
-   * Puts the queue back into a runtime that was just read.
+   * Puts the queue back into a runtime that was just read. False when a page of it is missing or another's.
    * @param {IDBObjectStore} store
    * @param {string} ownerId
    * @param {Runtime | null} runtime
+   * @returns {Promise<boolean>}
    */
   async function attach(store, ownerId, runtime) {
     const session = runtime?.study?.session;
     const reference = session?.queueReference;
-    if (!session || !reference) return;
+    if (!session || !reference) return true;
     const keys = queueKeys(ownerId);
     const meta = await requestResult(store.get(keys.meta), '本地学习记录读取失败');
     const isOurs = (/** @type {any} */ row) =>
       row?.contentOwnerId === ownerId &&
       row.sessionId === session.sessionId &&
       row.version === reference.version;
-    if (!isOurs(meta)) throw new Error(INCOMPLETE);
+    if (!isOurs(meta)) return false;
 
     const pageCount = Math.ceil(meta.count / ITEMS_PER_PAGE);
     const pages = await Promise.all(
@@ -116,16 +116,16 @@ export function createSessionQueue() {
         requestResult(store.get(keys.page(page)), '本地学习记录读取失败'),
       ),
     );
-    if (!pages.every(isOurs)) throw new Error(INCOMPLETE);
+    if (!pages.every(isOurs)) return false;
     /** @type {QueueItem[]} */
     const items = pages.flatMap((page) => page.items).slice(0, meta.count);
-    if (reference.order.some((/** @type {number} */ position) => !items[position]))
-      throw new Error(INCOMPLETE);
+    if (reference.order.some((/** @type {number} */ position) => !items[position])) return false;
 
     session.queue = reference.order.map((/** @type {number} */ position) => items[position]);
     delete session.queueReference;
     const positions = new Map(items.map((item, position) => [item.itemId, position]));
     known = { ownerId, sessionId: session.sessionId, version: reference.version, items, positions };
+    return true;
   }
 
   return { detach, attach };

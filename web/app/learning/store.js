@@ -85,8 +85,11 @@ export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
     ]);
     /** @type {Runtime | null} */
     const runtime = runtimeRow?.value ?? null;
-    await queue.attach(runtimes, ownerId, runtime);
-    await pool.attach(runtimes, ownerId, runtime);
+    // A session whose items are gone cannot go on, but it is only a plan: the records hold every answer.
+    const sessionLost = !(
+      (await queue.attach(runtimes, ownerId, runtime)) && (await pool.attach(runtimes, ownerId, runtime))
+    );
+    if (sessionLost && runtime) runtime.study = withoutSession(runtime.study);
     return {
       ownerId,
       progressCount,
@@ -94,6 +97,7 @@ export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
       outbox: eventsInOrder(outbox).filter((event) => !event.user_id || event.user_id === ownerId),
       runtime,
       runtimeUpdatedAt: Number(runtimeRow?.updatedAt) || 0,
+      sessionLost,
     };
   }
 
@@ -285,6 +289,23 @@ async function deleteOwner(transaction, ownerId) {
   for (const key of [ownerId, ...Object.values(poolKeys(ownerId))])
     transaction.objectStore('runtime').delete(key);
   await deleteQueue(transaction.objectStore('runtime'), ownerId);
+}
+
+/**
+ * The next session is built afresh from the day's plan, which the day records keep.
+ * @param {Runtime['study']} study
+ * @returns {Runtime['study']}
+ */
+function withoutSession(study) {
+  return {
+    ...study,
+    session: null,
+    question: null,
+    feedback: null,
+    undo: null,
+    phase: 'QUESTION',
+    questionStartedAt: 0,
+  };
 }
 
 /**

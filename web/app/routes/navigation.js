@@ -1,5 +1,5 @@
 import { Chain } from '../hooks.js';
-import { isKnownRoute, roleCanOpenRoute, ruleOf } from './table.js';
+import { isKnownRoute, isOpenToGuests, roleCanOpenRoute, ruleOf } from './table.js';
 import { cutTrail, extendTrail, forgetTrail, retraceTrail } from './trail.js';
 
 /** @typedef {'ui' | 'keyboard' | 'mouse' | 'browser' | 'system' | 'backdrop'} BackSource */
@@ -31,8 +31,7 @@ export function createNavigation(app) {
    */
   function navigateTo(route, { recordParent = true } = {}) {
     const target = isKnownRoute(route) ? route : 'home';
-    const rule = ruleOf(target);
-    if (app.isGuestMode() && !rule.guest) {
+    if (app.isGuestMode() && !isOpenToGuests(target, app.state)) {
       app.showGuestLoginPrompt();
       return;
     }

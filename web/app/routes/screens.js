@@ -1,6 +1,6 @@
 import { html, paint } from '../../lib/html.js';
 import { watchInteraction } from '../input/interaction.js';
-import { isKnownRoute, roleCanOpenRoute, ruleOf } from './table.js';
+import { isKnownRoute, isOpenToGuests, roleCanOpenRoute } from './table.js';
 import { startAtHome } from './trail.js';
 
 /** @typedef {import('./table.js').Route | 'auth-gate'} Screen */
@@ -92,7 +92,7 @@ export function createScreens(app) {
       state.ui.reportType = 'weekly';
     }
     const allowed = app.isGuestMode()
-      ? ruleOf(state.route).guest
+      ? isOpenToGuests(state.route, state)
       : roleCanOpenRoute(state.route, state.cloudProfile);
     if (isKnownRoute(state.route) && allowed) return;
     startAtHome(state);

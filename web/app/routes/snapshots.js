@@ -1,7 +1,7 @@
 // Where the learner is, as written into an entry of the web view's history.
 import { deepClone } from '../../lib/values.js';
 import { isOverlayOpen } from './layers.js';
-import { isKnownRoute, MAX_ROUTE_STACK, roleCanOpenRoute, ruleOf } from './table.js';
+import { isKnownRoute, isOpenToGuests, MAX_ROUTE_STACK, roleCanOpenRoute } from './table.js';
 
 /**
  * @typedef {object} PreviewSnapshot
@@ -67,7 +67,9 @@ export function restoreSnapshot(app, snapshot, previews) {
 function mayRestore(app, { route, ownerId, accessMode }) {
   if (!isKnownRoute(route) || route === 'home') return false;
   if (ownerId !== app.getOwnerId() || accessMode !== app.state.accessMode) return false;
-  return app.isGuestMode() ? Boolean(ruleOf(route).guest) : roleCanOpenRoute(route, app.state.cloudProfile);
+  return app.isGuestMode()
+    ? isOpenToGuests(route, app.state)
+    : roleCanOpenRoute(route, app.state.cloudProfile);
 }
 
 /** @param {Pick<UiState, 'routeStack' | 'routeParents' | 'routeContexts'>} trail */

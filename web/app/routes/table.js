@@ -9,7 +9,7 @@ import {
  * @typedef {object} RouteRule
  * @property {boolean} [main] a tab of the navigation; entering one forgets the way back
  * @property {string} [parent] where Back leads when nothing better is known
- * @property {boolean} [guest] open in guest mode
+ * @property {boolean | 'preview'} [guest] open in guest mode; 'preview' only while it shows one item read-only
  * @property {(profile: import('../../lib/roles.js').RoleHolder) => boolean} [role] when not every role may
  * @property {boolean} [student] shows the student in `state.ui.studentId`
  */
@@ -24,7 +24,7 @@ const RULES = {
   people: { main: true, role: hasTeachingWorkspace },
   me: { main: true, guest: true },
 
-  study: {},
+  study: { guest: 'preview' },
   'review-backlog': { parent: 'home', guest: true },
   'weak-words': { parent: 'home', guest: true, student: true },
   quick: { parent: 'books', guest: true },
@@ -70,6 +70,7 @@ const RULES = {
   'ai-assistant': { parent: 'home' },
   'local-ai-config': { parent: 'me', role: canConfigureLocalAi },
   'admin-ai-config': { parent: 'me', role: isAdmin },
+  'dictation-export-policy': { parent: 'me', role: isAdmin },
 
   'account-profile': { parent: 'me' },
   'display-settings': { parent: 'me', guest: true },
@@ -99,6 +100,15 @@ export function isKnownRoute(route) {
  */
 export function ruleOf(route) {
   return isKnownRoute(route) ? RULES[route] : {};
+}
+
+/**
+ * @param {string} route
+ * @param {Pick<AppState, 'study'>} state
+ */
+export function isOpenToGuests(route, { study }) {
+  const { guest } = ruleOf(route);
+  return guest === 'preview' ? study.previewOnly : Boolean(guest);
 }
 
 /**

@@ -1,5 +1,6 @@
 // Reads the text out of a TXT or PDF file.
 import { pdfPageTexts } from '../../lib/pdf.js';
+import { decodeText } from '../../lib/text-file.js';
 import { LONGEST } from '../store/record.js';
 import { cut, joinParagraphs, plainLineEnds } from '../text.js';
 import { isBilingual } from './bilingual.js';
@@ -30,7 +31,7 @@ export async function read(file, { limits = {} } = {}) {
   }
 
   const maxChars = limits.maxTextChars === -1 ? Infinity : limits.maxTextChars || MAX_TEXT_CHARS;
-  const text = isPdf ? await readPdf(file, maxChars) : cleaned(await file.text());
+  const text = isPdf ? await readPdf(file, maxChars) : cleaned(decodeText(await file.arrayBuffer()));
   if (!text) throw new Error('文件中没有可读取的文字');
   checkLength(text, maxChars, isPdf);
   return { text, sourceName: cut(file.name, LONGEST.sourceName), sourceType: isPdf ? 'text_pdf' : 'txt' };

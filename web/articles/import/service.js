@@ -10,6 +10,7 @@ import {
 } from '../store/operations.js';
 import { invalid, isPersonal, LONGEST } from '../store/record.js';
 import { isFilled } from '../text.js';
+import { isEveryChapterTranslated } from '../translation/join.js';
 import { fits, prepare, requireArguments } from './prepare.js';
 
 export { prepare };
@@ -79,10 +80,8 @@ export function create({
     const stored = await readPersonal(caller, input.articleId);
     requireUnchanged(stored, requireRevision(input.expectedRevision));
     const author = input.author === undefined ? stored.author : input.author;
-    return {
-      stored,
-      ...prepareForTool({ ...input, author, sourceName: input.sourceName ?? stored.sourceName }),
-    };
+    const prepared = prepareForTool({ ...input, author, sourceName: input.sourceName ?? stored.sourceName });
+    return { stored, ...prepared, article: withChapterTranslationsKept(stored, prepared.article) };
   }
 
   /**
@@ -117,8 +116,13 @@ export function create({
     /** @param {{ articleId?: unknown }} [input] */
     async get({ articleId } = {}) {
       const article = await readPersonal(identify(), articleId);
-      const { author, content, translation } = article;
-      return { ...summaryOf(article), ...(author ? { author } : {}), content, translation };
+      const { author, content } = article;
+      return {
+        ...summaryOf(article),
+        ...(author ? { author } : {}),
+        content,
+        translation: toolTranslation(article),
+      };
     },
 
     /** @type {(input: unknown) => Promise<ArticleOperationResult>} */
@@ -180,6 +184,47 @@ function toolInput(given) {
   return { ...input, sourceName };
 }
 
+/**
+ * A partly translated article has an empty whole translation, and its chapters hold what has been translated.
+ * A tool that writes back the texts it read keeps those, for every chapter whose text it left as it was.
+ * @template {ParsedImport} T
+ * @param {ArticleRecord} stored
+ * @param {T} article as prepared from the tool's texts
+ * @returns {T}
+ */
+function withChapterTranslationsKept(stored, article) {
+  const { chapters } = article;
+  if (article.translation !== toolTranslation(stored) || chapters.length !== stored.chapters.length)
+    return article;
+  const kept = chapters.map((chapter, index) => {
+    const before = stored.chapters[index];
+    const isSame = chapter.title === before.title && chapter.content === before.content;
+    return isSame && !chapter.translation && before.translation
+      ? { ...chapter, ...translationOf(before) }
+      : chapter;
+  });
+  return { ...article, chapters: kept };
+}
+
+/**
+ * The whole translation as tools read and write it. Earlier versions kept one while only some chapters had
+ * theirs, which would not split into the chapters of the content, so that one reads as none.
+ * @param {ArticleRecord} article
+ */
+function toolTranslation(article) {
+  return article.chapters.length && !isEveryChapterTranslated(article.chapters) ? '' : article.translation;
+}
+
+/** @param {ArticleSection} section */
+function translationOf(section) {
+  const { translation, sourceLanguage, translatedFromLanguage, sentencePairs, paragraphPairs } = section;
+  const { sentenceTranslations, translationProvider, translationModel } = section;
+  return {
+    ...{ translation, sourceLanguage, translatedFromLanguage, sentencePairs, paragraphPairs },
+    ...{ sentenceTranslations, translationProvider, translationModel },
+  };
+}
+
 /** @param {Input} input */
 function hashedFields(input) {
   const fields = [input.title, input.content, input.translation ?? '', input.sourceName ?? null];
@@ -193,8 +238,9 @@ function requireArticleId(articleId) {
 }
 
 /** @param {ArticleRecord} article */
-function summaryOf({ id, title, revision, content, translation, sourceName, createdAt, updatedAt }) {
-  const lengths = { originalChars: content.length, translatedChars: translation.length };
+function summaryOf(article) {
+  const { id, title, revision, content, sourceName, createdAt, updatedAt } = article;
+  const lengths = { originalChars: content.length, translatedChars: toolTranslation(article).length };
   return { articleId: id, title, revision, ...lengths, sourceName, createdAt, updatedAt };
 }
 

@@ -7,6 +7,8 @@ import { translateSection } from '../translation/section.js';
 import { isBookChapterCopy, storedPlace } from './works.js';
 
 /** @import { TranslationRun } from '../translation/section.js' */
+
+const JOB_ENDED = '账号或文章已变化，请重新打开文章';
 /** @typedef {{ controller: AbortController, completed: number, total: number }} TranslationJob */
 
 /**
@@ -51,7 +53,7 @@ export function createTranslations(options) {
       total: passages.flatMap(unansweredBatches).length,
     };
     const { signal } = job.controller;
-    const writer = begin('账号或文章已变化，请重新打开文章', signal);
+    const writer = begin(JOB_ENDED, signal);
     const onAnswer = () => {
       job.completed += 1;
       onProgress(workKey);
@@ -71,7 +73,8 @@ export function createTranslations(options) {
       }
       toast('译文已保存到本机');
     } catch (error) {
-      if (!signal.aborted) toast(`翻译失败：${errorMessage(error, '请重试')}`);
+      // Deleting the article or leaving the account aborts the job, and its request fails in its own words.
+      toast(`翻译失败：${signal.aborted ? JOB_ENDED : errorMessage(error, '请重试')}`);
     }
     if (jobs.get(workKey) === job) jobs.delete(workKey);
     onProgress(workKey);

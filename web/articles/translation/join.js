@@ -44,8 +44,10 @@ export function translatedSection(section, batches) {
 }
 
 /**
- * The whole texts of an article whose chapters have been translated. Tools read only these, so they hold every
- * translation there is, also while some chapters have none: for a Chinese article, that is the learner's original.
+ * The whole texts of an article whose chapters have been translated. The whole translation must split into as
+ * many chapters as the content, since that is how a tool writes it back, so it is made only once every chapter
+ * has its own; until then it is empty, and each chapter keeps its own translation (for a Chinese article, the
+ * learner's original).
  * @param {ArticleRecord} before
  * @param {ArticleSection[]} chapters
  */
@@ -63,8 +65,15 @@ export function wholeTexts(before, chapters) {
     content: contentChanged
       ? joinChapters(chapters.map(({ title, content }) => ({ title, text: content })))
       : before.content,
-    translation: joinChapters(translations.filter(({ text }) => text)),
+    translation: isEveryChapterTranslated(chapters)
+      ? joinChapters(translations.filter(({ text }) => text))
+      : '',
   };
+}
+
+/** @param {ArticleSection[]} chapters A chapter without text needs no translation. */
+export function isEveryChapterTranslated(chapters) {
+  return chapters.every((chapter) => chapter.translation || !chapter.content);
 }
 
 /**

@@ -1,6 +1,7 @@
 // Leads to the account's own forms. Passwords and deletions are always left to the person.
 
 import { findAll } from '../../lib/dom.js';
+import { isKnownRoute, roleCanOpenRoute } from '../../app/routes/table.js';
 import { isAdmin } from '../../lib/roles.js';
 import { failure } from '../failure.js';
 import { needsInput } from '../results.js';
@@ -9,6 +10,15 @@ import { waitFor } from './waiting.js';
 /** @import { GuardedAction } from '../guard.js' */
 
 const FOR_THE_LEARNER = '已打开本人验证表单，请完成输入；尚未修改或注销账号。';
+
+/** The account's pages that an action only opens. */
+const PAGES = {
+  profile: 'account-profile',
+  role: 'people',
+  assignment: 'people',
+  local_ai: 'local-ai-config',
+  ai_config: 'admin-ai-config',
+};
 
 /** @type {(selector: string, missing: string) => HTMLElement} */
 function shown(selector, missing) {
@@ -64,9 +74,19 @@ export function accountActions(app) {
     },
   };
 
+  for (const [name, route] of Object.entries(PAGES)) {
+    actions[name] = () => {
+      if (!isKnownRoute(route) || !roleCanOpenRoute(route, app.getProfile()))
+        throw failure('ASSISTANT_ROLE_DENIED', '当前账号没有此操作权限');
+      app.navigateTo(route);
+      const opened = app.state.route === route;
+      return { opened, verified: opened, goalCompleted: opened, route };
+    };
+  }
+
   /** @type {GuardedAction} */
   function accountAction(args, work) {
-    const action = actions[args.action];
+    const action = Object.hasOwn(actions, args.action) ? actions[args.action] : undefined;
     if (!action) throw failure('ASSISTANT_ROLE_DENIED', '当前账号没有此操作权限');
     return action(args, work);
   }

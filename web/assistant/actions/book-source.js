@@ -2,6 +2,7 @@
 
 import { readDictationItems } from '../../favorites/dictation-items.js';
 import { isDenial } from '../../lib/errors.js';
+import { exportPolicyKey } from '../../lib/export-policy.js';
 import { userWordbookRevisionId, userWordbookTitle } from '../../lib/user-wordbooks.js';
 import { bookDisplayName } from '../../study/library/books.js';
 import { studyItemsFromRows } from '../../study/library/rows.js';
@@ -18,6 +19,7 @@ import { failure } from '../failure.js';
  * @property {string | null} revisionId
  * @property {string} title
  * @property {UserWordbook} [userWordbook]
+ * @property {string} [officialBookKey] how the export policy names an official book
  * @property {() => Promise<readonly StudyItem[]>} readItems
  */
 
@@ -61,6 +63,9 @@ export function bookSources(app, { owner, options, settled }) {
       id: own?.wordbookId ?? app.book.currentBook()?.id ?? '',
       revisionId: own?.revisionId ?? null,
       title: app.book.currentBookTitle(),
+      ...(!own && {
+        officialBookKey: exportPolicyKey(app.state.library.contentType, app.book.currentBookCode()),
+      }),
       readItems: async () => app.book.words(),
     };
   }
@@ -85,7 +90,15 @@ export function bookSources(app, { owner, options, settled }) {
         ? app.cloud.getPhraseBookEntries(book, options)
         : app.cloud.getWordbookEntries(book, 'source', options);
     const readItems = async () => studyItemsFromRows(type, await settled(readRows()), book);
-    return { kind: KINDS[type], id: book.id, revisionId: null, title: bookDisplayName(book), readItems };
+    const officialBookKey = exportPolicyKey(type, book.code);
+    return {
+      kind: KINDS[type],
+      id: book.id,
+      revisionId: null,
+      title: bookDisplayName(book),
+      officialBookKey,
+      readItems,
+    };
   }
 
   /** @type {(idOrName: string) => Promise<BookSource | null>} */

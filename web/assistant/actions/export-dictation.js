@@ -10,6 +10,7 @@ import { bookSources } from './book-source.js';
 import { isAboutADay, pickItems } from './export-selection.js';
 import { rememberedDirection } from './memories.js';
 import { namedStudent } from './students.js';
+import { dictationSummary } from './summaries.js';
 
 /** @import { Work } from '../guard.js' */
 
@@ -146,6 +147,7 @@ async function exportFrom(app, request, subject, work) {
     throw failure('ASSISTANT_EXPORT_NOT_CONFIRMED', '导出尚未完成，请检查导出提示');
   return {
     ...result,
+    summary: dictationSummary(result),
     studentId: subject.student?.id ?? work.owner,
     ...(picked && {
       selection: picked.label,
@@ -181,6 +183,7 @@ function offer({ dictation }, { book, ...selection }, { direction = 'en_to_zh' }
     coaching: isList || student !== null,
     printType: direction,
     studentName: student?.name,
+    officialBookKey: book?.officialBookKey,
   });
   return { scope: 'all', rangeStart: 1, rangeEnd: items.length };
 }

@@ -2,6 +2,7 @@ import { saveFile } from '../../lib/dom.js';
 import { failure } from '../failure.js';
 import { PERIOD_DAYS, recordsCsv, recordsFile } from './records-file.js';
 import { namedStudent } from './students.js';
+import { recordsSummary, savedFile } from './summaries.js';
 import { uploadNow } from './waiting.js';
 
 /** @import { Work } from '../guard.js' */
@@ -25,7 +26,8 @@ export async function exportLearningRecords(app, args, work) {
   if (!student && !args.period && format === 'json') {
     const filename = await work.settled(app.exportLearningRecords());
     if (!filename) throw notExported('学习记录尚未成功导出');
-    return { ...DONE, filename, format, eventHistory: 'device-retained' };
+    const summary = `已导出本机学习记录；${savedFile(filename)}`;
+    return { ...DONE, filename, format, eventHistory: 'device-retained', summary };
   }
 
   // The learner's latest answers may not have reached the server yet.
@@ -36,7 +38,8 @@ export async function exportLearningRecords(app, args, work) {
   const content = format === 'csv' ? recordsCsv(file) : JSON.stringify(file, null, 2);
   if (!saveFile(filename, mediaType, content)) throw notExported('学习记录下载未完成');
   const recordCount = Object.values(file.events).flat().length;
-  return { ...DONE, filename, format, recordCount, coverage: file.coverage, period };
+  const exported = { ...DONE, filename, format, recordCount, coverage: file.coverage, period };
+  return { ...exported, summary: recordsSummary(exported) };
 }
 
 /** @type {(app: App, ownerId: string, work: Work) => Promise<import('./records-file.js').CloudRecords>} */

@@ -1,5 +1,6 @@
 import { failure } from '../failure.js';
 import { bookSources } from './book-source.js';
+import { bookSummary } from './summaries.js';
 
 /** @import { Work } from '../guard.js' */
 /** @import { BookSource } from './book-source.js' */
@@ -31,7 +32,8 @@ export async function openWordbook(app, args, work) {
 
   const { length: itemCount } = kind === 'favorite' ? app.favorites.itemsOf(id) : await source.readItems();
   const done = { opened: true, verified: true, goalCompleted: true, activated: activate || isOfficial };
-  return { ...done, wordbookId: id, revisionId, title, kind, itemCount, route: app.state.route };
+  const opened = { ...done, wordbookId: id, revisionId, title, kind, itemCount, route: app.state.route };
+  return { ...opened, summary: bookSummary(opened) };
 }
 
 /** @type {(app: App, source: BookSource, work: Work) => Promise<void>} */

@@ -1,6 +1,7 @@
 // The words that are due, and marking some of them as mastered once the learner has seen the list and agreed.
 
 import { keyOf, progressStateKey, studyItemCacheKey, wordIdOf } from '../../lib/items.js';
+import { plainMeaning } from '../../lib/meanings.js';
 import { failure } from '../failure.js';
 import { needsInput } from '../results.js';
 import { uploadNow } from './waiting.js';
@@ -12,7 +13,7 @@ const MOST_WORDS = 200;
 const SHOWN = { meaningLength: 24, unmatched: 10, mastered: 15 };
 
 /** @param {StudyItem} item */
-const describe = (item) => ({ id: studyItemCacheKey(item), word: item.word, meaning: item.meaning });
+const describe = (item) => ({ id: studyItemCacheKey(item), word: item.word, meaning: plainMeaning(item) });
 /** @param {StudyItem[]} items */
 const wordsOf = (items) => items.map(({ word }) => word);
 

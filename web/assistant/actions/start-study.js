@@ -6,6 +6,7 @@ import { isWaiting } from '../results.js';
 import { bookSources } from './book-source.js';
 import { startCoaching } from './coaching.js';
 import { practiseFavorites } from './open-wordbook.js';
+import { practiceSummary } from './summaries.js';
 import { selectItems } from './selection.js';
 
 /** @typedef {(app: App, args: ToolArguments, work: import('../guard.js').Work) => Promise<ToolResult>} Starter */
@@ -41,7 +42,8 @@ export async function startStudy(app, { mode = 'new', itemIds = [], ...args }, w
   if (!start) throw failure('INVALID_ARGUMENTS', '学习模式无效');
   const result = await start(app, { ...args, mode, itemIds }, work);
   if (isWaiting(result)) return result;
-  return { ...result, opened: true, verified: true, goalCompleted: true, mode, route: app.state.route };
+  const done = { opened: true, verified: true, goalCompleted: true, mode, route: app.state.route };
+  return { ...result, ...done, summary: result.summary ?? practiceSummary(result, mode) };
 }
 
 /** @type {Starter} */

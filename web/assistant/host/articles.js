@@ -35,14 +35,19 @@ export function articleActions(articles) {
   /** @type {GuardedAction} */
   async function getArticle(args, work) {
     const { summary, record } = await articleAccess(articles, work).read(args.articleId);
-    const { parts, position } = pageOf([summary.content, summary.translation], args, INVALID_PAGE);
+    const chapter = args.chapterId && record.chapters.find(({ id }) => id === args.chapterId);
+    if (args.chapterId && !chapter) throw failure('CONTENT_NOT_FOUND', '文章没有这个章节，请按chapters选择');
+    // A chapter is read from its own texts: the whole translation is made only once every chapter has one.
+    const { content, translation } = chapter || summary;
+    const { parts, position } = pageOf([content, translation], args, INVALID_PAGE);
     return {
       ...summary,
+      ...(chapter && { chapterId: chapter.id, chapterTitle: chapter.title }),
       ...position,
       content: parts[0],
       translation: parts[1],
-      contentCharacters: summary.content.length,
-      translationCharacters: summary.translation.length,
+      contentCharacters: content.length,
+      translationCharacters: translation.length,
       chapters: record.chapters.map((chapter, index) => ({
         id: chapter.id,
         title: chapter.title,

@@ -62,14 +62,15 @@ export function create(options) {
 
   function getContext() {
     const memories = getPreferences(app.getOwnerId());
+    const appFeatures = capabilities.getAppFeatures();
     return {
       route: app.state.route,
-      platform: 'windows',
+      platform: appFeatures.access.platform,
       account: { id: app.getOwnerId(), role: normalizedProfileRole(app.getProfile()) },
       currentBook: currentBook(),
       dailyNew: app.state.settings.dailyNew,
       ...(memories.length > 0 && { memories }),
-      appFeatures: capabilities.getAppFeatures(),
+      appFeatures,
       availableArticleDevice: 'current',
       articlesStayOnDevice: true,
     };

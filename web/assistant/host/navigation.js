@@ -41,8 +41,16 @@ export function navigationActions({ app, appActions, canOpenRoute }) {
     const result = (await open(route, params, work)) ?? {};
     if (isWaiting(result)) return result;
     const opened = app.state.route === route;
-    return { ...result, opened, verified: opened, goalCompleted: opened, route: app.state.route };
+    const summary = result.summary ?? (opened ? `已打开${shownTitle()}` : undefined);
+    return { ...result, opened, verified: opened, goalCompleted: opened, route: app.state.route, summary };
   }
 
   return { navigate };
+}
+
+/** The page's own heading, as the learner sees it. */
+function shownTitle() {
+  const heading = document.querySelector('#content h1, #content h2');
+  const title = heading?.textContent?.replace(/\s+/g, ' ').trim();
+  return title ? `“${title}”` : '页面';
 }

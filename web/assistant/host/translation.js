@@ -140,7 +140,5 @@ function translated(section, { source, target, results }) {
 function withSections(article, sections) {
   if (!article.chapters.length) return { ...article, ...sections[0] };
   const chapters = article.chapters.map((old) => sections.find(({ id }) => id === old.id) ?? old);
-  const { content, translation } = wholeTexts(article, chapters);
-  const isComplete = chapters.every((chapter) => chapter.translation || !chapter.content);
-  return { ...article, chapters, content, translation: isComplete ? translation : article.translation };
+  return { ...article, chapters, ...wholeTexts(article, chapters) };
 }

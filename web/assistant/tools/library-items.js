@@ -34,6 +34,21 @@ export async function targetNamed({ cloud, options }, type, name) {
   return phrase && { content_type: type, target_key: phrase.phrase_key, ...texts };
 }
 
+/**
+ * Where a note is filed. A phrase key names a phrase of the lexicon, so a phrase that the lexicon lacks is filed
+ * as any other text is, under its normalised spelling; an id that names nothing is refused.
+ * @param {ToolCall} call
+ * @param {string} type
+ * @param {string} name
+ * @returns {Promise<Row | null>}
+ */
+export async function noteTargetNamed(call, type, name) {
+  const target = await targetNamed(call, type, name);
+  const text = name.trim().replace(/\s+/g, ' ');
+  if (target || type !== 'phrase' || isUuid(name) || PHRASE_KEY.test(name)) return target;
+  return targetNamed(call, 'word', text);
+}
+
 /** @param {Row} item as some tool has answered it */
 export function textOfItem({ word_text, display_text, word, lemma, display }) {
   return String(word_text || display_text || word || lemma || display || '').trim();

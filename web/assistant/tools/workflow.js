@@ -7,10 +7,12 @@ import { stableId } from './values.js';
 
 /**
  * Each resolves with the step's result. A step that has a stored result is not run again; one that fails or has
- * to ask the learner ends the workflow.
+ * to ask the learner ends the workflow. `accept` throws when a result does not show what the workflow needs; such
+ * a result is not stored, so that going on checks the step again instead of failing on the same answer for ever.
+ * @typedef {(result: ToolResult) => void} Acceptance
  * @typedef {object} Steps
- * @property {(step: string, run: (context: ToolContext) => Promise<unknown>) => Promise<ToolResult>} run
- * @property {(step: string, tool: string, args: ToolArguments) => Promise<ToolResult>} tool
+ * @property {(step: string, run: (context: ToolContext) => Promise<unknown>, accept?: Acceptance) => Promise<ToolResult>} run
+ * @property {(step: string, tool: string, args: ToolArguments, accept?: Acceptance) => Promise<ToolResult>} tool
  */
 
 /** What a workflow says when it cannot go on. */
@@ -52,21 +54,23 @@ export async function fixedWorkflow(name, args, call, work, options = {}) {
   if (receipt.completed) return receipt.completed;
 
   /** @type {Steps['run']} */
-  async function run(step, perform) {
+  async function run(step, perform, accept = () => {}) {
     if (Object.hasOwn(receipt.steps, step)) return receipt.steps[step];
     const child = {
       ...call.context,
       operationId: await stableId(operationId, step),
       callId: `${callId}:${step}`,
     };
-    receipt.steps[step] = finishedStep(await call.checked(() => perform(child)), wording);
+    const result = finishedStep(await call.checked(() => perform(child)), wording);
+    accept(result);
+    receipt.steps[step] = result;
     await call.records.put(kind, operationId, receipt);
     return receipt.steps[step];
   }
 
   /** @type {Steps['tool']} */
-  const tool = (step, toolName, toolArgs) =>
-    run(step, (child) => call.tool(toolName, toolArgs, child, wording.missing));
+  const tool = (step, toolName, toolArgs, accept) =>
+    run(step, (child) => call.tool(toolName, toolArgs, child, wording.missing), accept);
   const result = await work({ run, tool }).catch((error) =>
     error instanceof StepWaits ? error.result : Promise.reject(error),
   );

@@ -1,10 +1,24 @@
-import { delay } from '../../lib/async.js';
+import { delay, withTimeLimit } from '../../lib/async.js';
 import { errorWith } from '../../lib/errors.js';
-import { failureMessage, notConfigured } from './failures.js';
+import { backendSilent, failureMessage, notConfigured } from './failures.js';
 
-/** @import { Deployment, Platform, RequestOptions, StoredSession } from './types.js' */
+/** @import { Deployment, Platform, RequestOptions, StoredSession, TimeLimits } from './types.js' */
 
 const SHORTEST_KEY = 21;
+
+/**
+ * How long a call may take before it fails, by what it does. The backend answers a read in milliseconds;
+ * the AI gateway may wait four minutes for its provider.
+ * @type {TimeLimits}
+ */
+export const TIME_LIMITS = {
+  read: 20_000,
+  write: 30_000,
+  upload: 60_000,
+  accountDeletion: 120_000,
+  aiQuick: 30_000,
+  aiAnswer: 270_000,
+};
 
 /** Where the backend is, and one raw call to it. */
 export class Connection {
@@ -30,6 +44,8 @@ export class Connection {
       now: platform.now ?? (() => Date.now()),
       delay: platform.delay ?? delay,
     };
+    /** @type {TimeLimits} */
+    this.timeLimits = { ...TIME_LIMITS, ...platform.timeLimits };
   }
 
   nowIso() {
@@ -55,12 +71,38 @@ export class Connection {
    * @param {string} path
    * @param {RequestOptions} [init]
    */
-  async request(path, { auth, headers, ...init } = {}) {
-    const response = await this.send(path, { ...init, headers: this.requestHeaders({ auth, headers }) });
-    const data = await readBody(response);
-    if (response.ok) return data;
-    const { status, statusText } = response;
-    throw errorWith(failureMessage(data, `${status} ${statusText}`), { status, data });
+  request(path, { auth, headers, timeLimit, ...init } = {}) {
+    return this.timed(timeLimit ?? this.timeLimitOf(init.method), init.signal, async (signal) => {
+      const response = await this.send(path, {
+        ...init,
+        signal,
+        headers: this.requestHeaders({ auth, headers }),
+      });
+      const data = await readBody(response);
+      if (response.ok) return data;
+      const { status, statusText } = response;
+      throw errorWith(failureMessage(data, `${status} ${statusText}`), { status, data });
+    });
+  }
+
+  /**
+   * Runs `work` with a signal that also ends when the time is up, and then fails with the backend's silence.
+   * @template T
+   * @param {keyof TimeLimits} limit
+   * @param {AbortSignal | null | undefined} signal the caller's
+   * @param {(signal: AbortSignal) => Promise<T>} work
+   * @returns {Promise<T>}
+   */
+  timed(limit, signal, work) {
+    return withTimeLimit(this.timeLimits[limit], signal, backendSilent, work);
+  }
+
+  /**
+   * @param {string} [method]
+   * @returns {keyof TimeLimits}
+   */
+  timeLimitOf(method = 'GET') {
+    return ['GET', 'HEAD'].includes(method.toUpperCase()) ? 'read' : 'write';
   }
 
   /**

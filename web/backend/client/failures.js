@@ -9,6 +9,10 @@ export const sessionChanged = () => errorWith('登录账号已变更，请重试
 export const sessionExpired = () =>
   errorWith('登录已失效，请重新登录', { code: 'AUTH_SESSION_EXPIRED', status: 401 });
 
+/** Not an abort: the caller did not cancel, and shows the failure as its own. */
+export const backendSilent = () =>
+  errorWith('服务器长时间没有回应，请检查网络后重试', { code: 'BACKEND_TIMEOUT' });
+
 export const notConfigured = () => new Error('Supabase is not configured');
 
 export const signInAgain = () => new Error('请重新登录');

@@ -1,3 +1,4 @@
+import { withTimeLimit } from '../../lib/async.js';
 import { errorWith } from '../../lib/errors.js';
 import { createServerPause } from '../server-pause.js';
 import { readBody } from './connection.js';
@@ -9,6 +10,10 @@ import { readReplyStream } from './reply-stream.js';
 
 const STREAM_TYPE = 'application/x-ndjson';
 const BAD_GATEWAY = 502;
+/** Answered by the gateway itself, or after one short exchange with the provider. */
+const QUICK_ACTIONS = ['word-distinction-quota', 'word-translate-quota', 'test'];
+
+const gatewaySilent = () => errorWith('AI 服务长时间没有回应，请稍后重试', { code: 'AI_TIMEOUT' });
 
 /**
  * Makes the function that calls the AI gateway, and keeps the pause that the gateway may order.
@@ -58,10 +63,9 @@ export function createGateway(cloud) {
   /**
    * @param {string} body
    * @param {GatewayCall} call
+   * @param {AbortSignal} signal the caller's, ended also by the time limit
    */
-  async function post(body, call) {
-    const { sessionIdentity, signal } = call;
-    checkPause(sessionIdentity);
+  async function exchange(body, call, signal) {
     const response = await cloud.platform.fetch(
       cloud.aiGatewayUrl || `${cloud.url}/functions/v1/ai-gateway`,
       {
@@ -72,9 +76,22 @@ export function createGateway(cloud) {
         signal,
       },
     );
-    pauseOf(sessionIdentity).record(response.status, response.headers.get('Retry-After'));
+    pauseOf(call.sessionIdentity).record(response.status, response.headers.get('Retry-After'));
+    return readAnswer(response, call);
+  }
 
-    const { status, data } = await readAnswer(response, call);
+  /**
+   * @param {string} action
+   * @param {string} body
+   * @param {GatewayCall} call
+   */
+  async function post(action, body, call) {
+    const { sessionIdentity, signal } = call;
+    checkPause(sessionIdentity);
+    const limit = cloud.timeLimits[QUICK_ACTIONS.includes(action) ? 'aiQuick' : 'aiAnswer'];
+    const { status, data } = await withTimeLimit(limit, signal, gatewaySilent, (timed) =>
+      exchange(body, call, timed),
+    );
     if (status < 400) return data;
     throw errorWith(failureMessage(data, 'AI 服务暂不可用'), {
       status,
@@ -100,7 +117,7 @@ export function createGateway(cloud) {
 
     const body = JSON.stringify({ ...payload, action });
     return cloud.withSessionRetry(
-      () => post(body, call),
+      () => post(action, body, call),
       sessionIdentity,
       () => checkPause(sessionIdentity),
     );

@@ -27,7 +27,7 @@ export class RestClient extends Session {
    */
   async owner(options) {
     const call = this.pinned(options);
-    const user = await this.getUser(call.sessionIdentity);
+    const user = await this.getUser(call.sessionIdentity, call);
     this.assertSessionIdentity(call.sessionIdentity);
     return { user, call };
   }
@@ -44,13 +44,22 @@ export class RestClient extends Session {
    * @param {RestOptions} [options]
    */
   async rest(tableAndQuery, options) {
-    const { sessionIdentity, method = 'GET', body, headers, prefer, signal } = this.pinned(options);
+    const {
+      sessionIdentity,
+      method = 'GET',
+      body,
+      headers,
+      prefer,
+      signal,
+      timeLimit,
+    } = this.pinned(options);
     if (!(await this.ensureSession(sessionIdentity))) throw new Error('Not signed in');
     const init = {
       method,
       headers: { ...headers, ...(prefer && { Prefer: prefer }) },
       body: body === undefined ? undefined : JSON.stringify(body),
       signal,
+      timeLimit,
     };
     return this.withSessionRetry(() => this.request(`/rest/v1/${tableAndQuery}`, init), sessionIdentity);
   }
@@ -106,11 +115,11 @@ export class RestClient extends Session {
    * @param {CallOptions} [options]
    */
   async membershipRpc(name, body = {}, options) {
-    const { sessionIdentity, signal } = this.pinned(options);
+    const { sessionIdentity, signal, timeLimit } = this.pinned(options);
     this.assertSessionIdentity(sessionIdentity);
     if (!RPC_NAME.test(name)) throw new Error('Invalid membership operation');
     if (!sessionIdentity.userId || !this.session?.access_token) throw signInFirst();
-    return this.rest(`rpc/${name}`, { method: 'POST', body, signal, sessionIdentity });
+    return this.rest(`rpc/${name}`, { method: 'POST', body, signal, sessionIdentity, timeLimit });
   }
 
   /**
@@ -120,9 +129,9 @@ export class RestClient extends Session {
    * @param {CallOptions} [options]
    */
   async serverFunction(name, body, options) {
-    const { sessionIdentity, signal } = this.pinned(options);
+    const { sessionIdentity, signal, keepalive, timeLimit } = this.pinned(options);
     if (!(await this.ensureSession(sessionIdentity))) throw signInAgain();
-    const init = { method: 'POST', body: JSON.stringify(body), signal, keepalive: options?.keepalive };
+    const init = { method: 'POST', body: JSON.stringify(body), signal, keepalive, timeLimit };
     return this.withSessionRetry(() => this.request(`/functions/v1/${name}`, init), sessionIdentity);
   }
 }

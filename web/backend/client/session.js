@@ -1,4 +1,4 @@
-import { shared } from '../../lib/async.js';
+import { shared, unlessAborted } from '../../lib/async.js';
 import { MINUTE_MS, SECOND_MS } from '../../lib/dates.js';
 import { errorDetails } from '../../lib/errors.js';
 import { readJson, writeJson } from '../../lib/storage.js';
@@ -31,6 +31,12 @@ export class Session extends Connection {
    */
   constructor(config, platform) {
     super(config, platform);
+    /**
+     * A sign-in sends and gets the cookie by which the backend knows this device, so that a stranger's wrong
+     * passwords for the account do not shut it out. Script never sees the cookie.
+     * @type {RequestCredentials | undefined}
+     */
+    this.signInCredentials = config.deviceCookie ? 'include' : undefined;
     const stored = readJson(this.platform.storage, SESSION_KEY);
     this.session = isRecord(stored) ? stored : null;
   }
@@ -89,7 +95,11 @@ export class Session extends Connection {
    */
   async signIn(email, password) {
     const identity = this.beginAuthAttempt();
-    const answer = await this.#postWithoutToken('token?grant_type=password', { email, password });
+    const answer = await this.#postWithoutToken(
+      'token?grant_type=password',
+      { email, password },
+      this.signInCredentials,
+    );
     return this.#install(answer, identity);
   }
 
@@ -103,7 +113,7 @@ export class Session extends Connection {
   async signUp(email, password, displayName) {
     const identity = this.beginAuthAttempt();
     const data = { display_name: displayName || '' };
-    const answer = await this.#postWithoutToken('signup', { email, password, data });
+    const answer = await this.#postWithoutToken('signup', { email, password, data }, this.signInCredentials);
     this.assertSessionIdentity(identity);
     return answer?.access_token ? this.#install(answer, identity) : answer;
   }
@@ -141,14 +151,16 @@ export class Session extends Connection {
   /**
    * Asks the backend who the token belongs to.
    * @param {SessionIdentity} [identity]
+   * @param {{ signal?: AbortSignal }} [options] the check is shared, so `signal` ends only this caller's wait
    * @returns {Promise<User | null>}
    */
-  async getUser(identity = this.sessionIdentity()) {
+  async getUser(identity = this.sessionIdentity(), { signal } = {}) {
     const session = await this.ensureSession(identity);
     if (!session || !identity.userId) return null;
-    return shared(this.#userChecks, `${identity.generation}|${session.access_token}`, () =>
+    const check = shared(this.#userChecks, `${identity.generation}|${session.access_token}`, () =>
       this.withSessionRetry(() => this.request('/auth/v1/user'), identity),
     );
+    return unlessAborted(check, signal);
   }
 
   /**
@@ -204,8 +216,15 @@ export class Session extends Connection {
   /**
    * @param {string} path
    * @param {object} body
+   * @param {RequestCredentials} [credentials]
    */
-  #postWithoutToken(path, body) {
-    return this.request(`/auth/v1/${path}`, { method: 'POST', auth: false, body: JSON.stringify(body) });
+  #postWithoutToken(path, body, credentials) {
+    const init = {
+      method: 'POST',
+      auth: false,
+      body: JSON.stringify(body),
+      ...(credentials && { credentials }),
+    };
+    return this.request(`/auth/v1/${path}`, init);
   }
 }

@@ -37,6 +37,11 @@ export interface Deployment {
   publishableKey?: string;
   anonKey?: string;
   aiGatewayUrl?: string;
+  /**
+   * The backend knows the devices that signed in by a cookie, which sign-ins then carry. A backend that does
+   * not would refuse a sign-in that carries cookies.
+   */
+  deviceCookie?: boolean;
 }
 
 export interface Platform {
@@ -44,6 +49,20 @@ export interface Platform {
   storage: Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
   now: () => number;
   delay: (milliseconds: number) => Promise<void>;
+  /** Shorter ones let a test see a call run out of time. */
+  timeLimits?: Partial<TimeLimits>;
+}
+
+/** In milliseconds. */
+export interface TimeLimits {
+  read: number;
+  write: number;
+  upload: number;
+  accountDeletion: number;
+  /** A quota or a connection test of the AI gateway. */
+  aiQuick: number;
+  /** A model's answer, streamed or whole. */
+  aiAnswer: number;
 }
 
 export interface CallOptions {
@@ -52,6 +71,8 @@ export interface CallOptions {
   signal?: AbortSignal;
   /** Lets a call to a server function outlive the page. */
   keepalive?: boolean;
+  /** How long the call may take; by default what its method needs. */
+  timeLimit?: keyof TimeLimits;
 }
 
 export interface RestOptions extends CallOptions {
@@ -66,6 +87,7 @@ export type RequestOptions = Omit<RequestInit, 'headers'> & {
   headers?: Record<string, string>;
   /** False leaves the access token out. */
   auth?: boolean;
+  timeLimit?: keyof TimeLimits;
 };
 
 /** Stands for one synchronisation run; see `beginLearningSync`. */

@@ -24,8 +24,11 @@ const ITEM_BYTE_LIMIT = 128 * 1024;
 const ENVELOPE_BYTES = 128;
 const ACCESS_REFUSALS = [401, 403, 404];
 
-/** @type {(account: Account, revisionId: string) => Promise<Row | null>} */
-export const getRichRevision = (account, revisionId) => readDocument(account, placeOf(revisionId));
+/** @typedef {{ signal?: AbortSignal }} ReadOptions */
+
+/** @type {(account: Account, revisionId: string, options?: ReadOptions) => Promise<Row | null>} */
+export const getRichRevision = (account, revisionId, options) =>
+  readDocument(account, placeOf(revisionId), options);
 
 /** @type {(account: Account, revisionId: string) => Promise<Row | null>} */
 export const getCachedRichRevision = (account, revisionId) => cachedDocument(account, placeOf(revisionId));
@@ -34,9 +37,9 @@ export const getCachedRichRevision = (account, revisionId) => cachedDocument(acc
 export const putRichRevision = (account, revisionId, document) =>
   uploadDocument(account, placeOf(revisionId), document);
 
-/** @type {(account: Account, revisionId: string, itemId: string) => Promise<Row | null>} */
-export const getRichContent = (account, revisionId, itemId) =>
-  readDocument(account, placeOf(revisionId, itemId));
+/** @type {(account: Account, revisionId: string, itemId: string, options?: ReadOptions) => Promise<Row | null>} */
+export const getRichContent = (account, revisionId, itemId, options) =>
+  readDocument(account, placeOf(revisionId, itemId), options);
 
 /** @type {(account: Account, revisionId: string, itemId: string, document: Row) => Promise<Row | null>} */
 export const putRichContent = (account, revisionId, itemId, document) =>
@@ -55,12 +58,13 @@ function placeOf(...ids) {
 /**
  * @param {Account} account
  * @param {Place} place
+ * @param {ReadOptions} [options]
  * @returns {Promise<Row | null>}
  */
-async function readDocument(account, place) {
+async function readDocument(account, place, { signal } = {}) {
   assertNotDeleted(account, place.revisionId);
   const cache = documentCacher(account, place.revisionId, place.recordId);
-  const download = async () => (await account.service.request(place.path)).document ?? null;
+  const download = async () => (await account.service.request(place.path, { signal })).document ?? null;
   try {
     let document = await download();
     if (!document && !place.isItem) {
@@ -124,10 +128,11 @@ export async function deleteUserWordbook(account, bookId) {
 /**
  * The deletions that the service has begun and not finished.
  * @param {Account} account
+ * @param {{ signal?: AbortSignal }} [options]
  * @returns {Promise<Row[]>}
  */
-export async function getUserWordbookDeletions(account) {
-  const { items } = await account.service.request('/v1/user-wordbooks/deletions');
+export async function getUserWordbookDeletions(account, { signal } = {}) {
+  const { items } = await account.service.request('/v1/user-wordbooks/deletions', { signal });
   if (!Array.isArray(items)) throw failure('删除任务读取失败', 'SYNC_FAILED');
   return items;
 }

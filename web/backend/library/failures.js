@@ -2,6 +2,8 @@ import { errorDetails, errorWith } from '../../lib/errors.js';
 import { isUuid } from '../../lib/ids.js';
 
 const REFUSING_STATUSES = [400, 403, 404, 413];
+/** The code of a request that the service never answered in time. */
+export const TIMED_OUT = 'SERVICE_TIMEOUT';
 
 /**
  * @param {string} message
@@ -38,7 +40,7 @@ export function checkedId(id, refusal) {
  */
 export function isNetworkFailure(error) {
   const { status, code } = errorDetails(error);
-  return !status && typeof code !== 'string';
+  return !status && (typeof code !== 'string' || code === TIMED_OUT);
 }
 
 /** @param {unknown} error */

@@ -50,15 +50,18 @@ export function cachedFavorites(account) {
 
 /**
  * @param {Account} account
- * @param {{ cursor?: string | null, limit?: number, includeTombstones?: boolean }} [options]
+ * @param {{ cursor?: string | null, limit?: number, includeTombstones?: boolean, signal?: AbortSignal }} [options]
  * @returns {Promise<{ items: Favorite[], cursor: string | null, truncated: boolean, offline?: boolean }>}
  */
-export async function listFavorites(account, { cursor, limit = DEFAULT_PAGE_SIZE, includeTombstones } = {}) {
+export async function listFavorites(
+  account,
+  { cursor, limit = DEFAULT_PAGE_SIZE, includeTombstones, signal } = {},
+) {
   /** @param {Favorite} favorite */
   const isListed = (favorite) => includeTombstones || favorite.is_favorite;
   const mayReplace = account.beginRead();
   try {
-    const page = await readPage(account, { cursor, limit }, mayReplace);
+    const page = await readPage(account, { cursor, limit }, mayReplace, signal);
     const unlisted = cursor
       ? []
       : account.ids(FAVORITE).filter((id) => !page.ids.includes(id) && !mayReplace(id));
@@ -130,9 +133,10 @@ function additionTime(item, bookId) {
  * @param {Account} account
  * @param {{ cursor?: string | null, limit: number }} query
  * @param {(id: string) => boolean} mayReplace
+ * @param {AbortSignal} [signal]
  */
-async function readPage(account, query, mayReplace) {
-  const page = await account.service.request('/v1/favorites', { query });
+async function readPage(account, query, mayReplace, signal) {
+  const page = await account.service.request('/v1/favorites', { query, signal });
   /** @type {Row[]} */
   const items = page.items ?? [];
   const records = items.map((item) => ({ id: favoriteId(item), data: asCached(account, item) }));

@@ -63,14 +63,14 @@ function deliveredWithin(account, entry, waitMs) {
 /**
  * The learner's own reports. The first page begins with those that have not been delivered.
  * @param {Account} account
- * @param {Paging} [paging]
+ * @param {Paging & { signal?: AbortSignal }} [paging]
  * @returns {Promise<ReportPage>}
  */
-export async function listFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE } = {}) {
+export async function listFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE, signal } = {}) {
   const mayReplace = account.beginRead();
   let page;
   try {
-    page = await readPage(account, '/v1/feedback', { cursor, limit });
+    page = await readPage(account, '/v1/feedback', { cursor, limit }, signal);
   } catch (error) {
     if (cursor || !isNetworkFailure(error)) throw error;
     const items = account.values(FEEDBACK).sort((a, b) => b.created_at.localeCompare(a.created_at));
@@ -85,10 +85,10 @@ export async function listFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE 
 
 /**
  * @param {Account} account
- * @param {Paging} [paging]
+ * @param {Paging & { signal?: AbortSignal }} [paging]
  */
-export async function listAdminFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE } = {}) {
-  const page = await readPage(account, '/v1/admin/feedback', { cursor, limit });
+export async function listAdminFeedback(account, { cursor, limit = DEFAULT_PAGE_SIZE, signal } = {}) {
+  const page = await readPage(account, '/v1/admin/feedback', { cursor, limit }, signal);
   rememberOwners(account, page.items);
   return page;
 }
@@ -158,9 +158,10 @@ function rememberOwners(account, reports) {
  * @param {Account} account
  * @param {string} path
  * @param {Paging} query
+ * @param {AbortSignal} [signal]
  * @returns {Promise<ReportPage>}
  */
-async function readPage(account, path, query) {
-  const { items, cursor } = await account.service.request(path, { query });
+async function readPage(account, path, query, signal) {
+  const { items, cursor } = await account.service.request(path, { query, signal });
   return { items: items ?? [], cursor: cursor ?? null };
 }

@@ -1,4 +1,4 @@
-import { shared } from '../../lib/async.js';
+import { shared, unlessAborted } from '../../lib/async.js';
 import { isUuid } from '../../lib/ids.js';
 import { perAccount } from './account.js';
 import { failure, invalid, isUnavailable } from './failures.js';
@@ -23,16 +23,16 @@ const noteId = (item) => NOTE + targetKey(item);
 
 /**
  * @param {Account} account
- * @param {{ cursor?: string | null, q?: string, limit?: number, cachedOnly?: boolean }} [options]
+ * @param {{ cursor?: string | null, q?: string, limit?: number, cachedOnly?: boolean, signal?: AbortSignal }} [options]
  * @returns {Promise<{ items: Row[], cursor: string | null, indexing: boolean }>}
  */
-export async function listNotes(account, { cursor, q, limit = DEFAULT_PAGE_SIZE, cachedOnly } = {}) {
+export async function listNotes(account, { cursor, q, limit = DEFAULT_PAGE_SIZE, cachedOnly, signal } = {}) {
   if (!Number.isInteger(limit) || limit < 1 || limit > LARGEST_PAGE)
     throw invalid('每页应显示 1 至 50 条', 'INVALID_LIMIT');
   if (cachedOnly) return account.value(NOTE_LIST) ?? { items: [], cursor: null, indexing: false };
 
   const search = [...String(q ?? '').trim()].slice(0, LONGEST_QUERY).join('');
-  const answer = await account.service.request('/v1/notes', { query: { limit, q: search, cursor } });
+  const answer = await account.service.request('/v1/notes', { query: { limit, q: search, cursor }, signal });
   if (!Array.isArray(answer.items) || answer.items.some((item) => typeof item?.text !== 'string')) {
     throw failure('笔记列表读取结果无效', 'SYNC_FAILED');
   }
@@ -44,15 +44,16 @@ export async function listNotes(account, { cursor, q, limit = DEFAULT_PAGE_SIZE,
 /**
  * @param {Account} account
  * @param {Row} item
- * @param {{ cachedOnly?: boolean, cacheFirst?: boolean }} [options]
+ * @param {{ cachedOnly?: boolean, cacheFirst?: boolean, signal?: AbortSignal }} [options] the read is shared,
+ *   so `signal` ends only this caller's wait
  */
-export async function getNote(account, item, { cachedOnly, cacheFirst } = {}) {
+export async function getNote(account, item, { cachedOnly, cacheFirst, signal } = {}) {
   const target = targetOf(item);
   const cached = await cachedNote(account, target);
   if (cachedOnly) return cached;
 
   const reading = shared(runningReads(account), noteId(target), () => readNote(account, target));
-  if (!cacheFirst || !cached.known) return reading;
+  if (!cacheFirst || !cached.known) return unlessAborted(reading, signal);
   // The page hears of a newer text through its listener; without one the cached note stands.
   reading.catch(() => {});
   return cached;

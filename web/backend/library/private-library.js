@@ -4,6 +4,7 @@ import { accountChanged, failure } from './failures.js';
 import { favoriteId, sortFavoriteItems } from './favorite-list.js';
 import { flush, flushInBackground } from './flush.js';
 import { documentMethods, favoriteMethods, practiceMethods, writingMethods } from './methods.js';
+import { TIME_LIMITS } from './service.js';
 import { createLibraryStore } from './store.js';
 
 export { targetKey, targetOf } from './target.js';
@@ -125,5 +126,6 @@ function surroundingsOf(options) {
     storage: options.storage ?? createLibraryStore(globalThis.indexedDB),
     fetch: options.fetch ?? ((url, init) => fetch(url, init)),
     now: options.now ?? (() => Date.now()),
+    timeLimits: options.timeLimits ?? TIME_LIMITS,
   };
 }

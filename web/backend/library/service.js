@@ -1,15 +1,22 @@
+import { withTimeLimit } from '../../lib/async.js';
 import { errorDetails, errorMessage, errorWith } from '../../lib/errors.js';
 import { isRecord } from '../../lib/values.js';
 import { createServerPause } from '../server-pause.js';
-import { failure } from './failures.js';
+import { failure, TIMED_OUT } from './failures.js';
 
 /** @import { SessionIdentity } from '../client/index.js' */
 /** @import { Row, Surroundings } from './types.js' */
-/** @typedef {{ method?: string, body?: Row, query?: Record<string, string | number | null | undefined> }} ServiceRequest */
+/**
+ * @typedef {{ method?: string, body?: Row, query?: Record<string, string | number | null | undefined>, signal?: AbortSignal }}
+ *   ServiceRequest `signal` is the caller's, and ends the request as an abort.
+ */
 
-const TIMEOUT_MS = 30_000;
-const DOCUMENT_TIMEOUT_MS = 90_000;
+/** In milliseconds. A rich document may be large. */
+export const TIME_LIMITS = { request: 30_000, document: 90_000 };
 const FAILURE_DETAILS = ['deletion', 'remote', 'quota'];
+
+/** Not an abort, and without a status: to the callers that fall back on the cache, the service is out of reach. */
+const silent = () => failure('私人词库服务长时间没有回应，请稍后重试', TIMED_OUT);
 
 const RATE_LIMITED = { code: 'RATE_LIMITED', message: '请求过于频繁，请稍后重试' };
 const OVERLOADED = { code: 'SERVICE_UNAVAILABLE', message: '私人词库服务暂时不可用，请稍后重试' };
@@ -20,7 +27,7 @@ const OVERLOADED = { code: 'SERVICE_UNAVAILABLE', message: '私人词库服务�
  * @param {SessionIdentity} identity
  * @param {() => void} assertCurrent
  */
-export function createService({ cloud, endpoint, fetch, now }, identity, assertCurrent) {
+export function createService({ cloud, endpoint, fetch, now, timeLimits }, identity, assertCurrent) {
   const pause = createServerPause(now);
   let pauseReason = OVERLOADED;
 
@@ -38,29 +45,23 @@ export function createService({ cloud, endpoint, fetch, now }, identity, assertC
    * @param {string} path
    * @param {ServiceRequest} request
    */
-  async function send(path, { method = 'GET', body, query }) {
+  async function send(path, { method = 'GET', body, query, signal }) {
     assertCurrent();
     const token = cloud.session?.access_token;
     if (!token) throw failure('请重新登录', 'UNAUTHORIZED', 401);
 
-    const timeout = new AbortController();
-    const timer = setTimeout(
-      () => timeout.abort(),
-      path.includes('/rich/') ? DOCUMENT_TIMEOUT_MS : TIMEOUT_MS,
-    );
-    try {
+    const limit = path.includes('/rich/') ? timeLimits.document : timeLimits.request;
+    return withTimeLimit(limit, signal, silent, async (timed) => {
       const response = await fetch(endpoint + path + queryText(query), {
         method,
         headers: { Authorization: `Bearer ${token}`, ...(body && { 'Content-Type': 'application/json' }) },
         body: body && JSON.stringify(body),
         credentials: 'omit',
         cache: 'no-store',
-        signal: timeout.signal,
+        signal: timed,
       });
       return { response, data: parseAnswer(await response.text()) };
-    } finally {
-      clearTimeout(timer);
-    }
+    });
   }
 
   /**
@@ -111,6 +112,7 @@ export function createService({ cloud, endpoint, fetch, now }, identity, assertC
         // An expired session has ended this account too, but says more than that.
         if (code === 'AUTH_SESSION_EXPIRED') throw error;
         assertCurrent();
+        if (code === 'BACKEND_TIMEOUT') throw silent();
         // A status here is the token refresh's, and must not pass for a refusal of the request.
         throw status ? failure(errorMessage(error), 'SERVICE_UNAVAILABLE', 503) : error;
       });

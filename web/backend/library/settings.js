@@ -11,17 +11,18 @@ const LONGEST_PROMPT = 32_000;
 
 /**
  * @param {Account} account
- * @param {{ requireOnline?: boolean }} [options] to prove what the service holds
+ * @param {{ requireOnline?: boolean, signal?: AbortSignal }} [options] `requireOnline` to prove what the
+ *   service holds
  * @returns {Promise<LibrarySettings>}
  */
-export async function getSettings(account, { requireOnline } = {}) {
+export async function getSettings(account, { requireOnline, signal } = {}) {
   if (account.pendingOperation(SETTINGS)) {
     if (requireOnline) throw failure('提示词尚未同步到云端', 'SETTINGS_SYNC_PENDING');
     return account.value(SETTINGS);
   }
   const mayReplace = account.beginRead();
   try {
-    const { settings } = await account.service.request(PATH);
+    const { settings } = await account.service.request(PATH, { signal });
     await account.cache([{ id: SETTINGS, data: settings ?? {} }], mayReplace);
   } catch (error) {
     if (requireOnline || !isNetworkFailure(error)) throw error;

@@ -165,6 +165,8 @@ export interface LibraryOptions extends Listeners {
   storage?: LibraryStore;
   fetch?: (url: string, init?: RequestInit) => Promise<Response>;
   now?: () => number;
+  /** In milliseconds: how long a request may take, and one for a rich document. */
+  timeLimits?: { request: number; document: number };
 }
 
 export type Surroundings = Required<Omit<LibraryOptions, keyof Listeners>> & Listeners;

@@ -47,7 +47,7 @@ export function mixedDrill(lessons, scope, isWord = () => false) {
 
   return entries.map(({ lesson, example }, index) => {
     const { from, to, meaning, explanation } = example;
-    const options = optionsFor(lesson, example, index, tokens, known);
+    const options = optionsFor(lesson, example, { index, scope }, tokens, known);
     const turn = index % OPTION_COUNT;
     return {
       id: `${scope}-${index + 1}`,
@@ -69,11 +69,11 @@ export function mixedDrill(lessons, scope, isWord = () => false) {
  * The answer, then three different wrong forms.
  * @param {Lesson} lesson
  * @param {FormationExample} example
- * @param {number} index
+ * @param {{ index: number, scope: string }} place the example's among the drill's, and the drill's
  * @param {string[]} tokens
  * @param {{ has: (word: string) => boolean }} known
  */
-function optionsFor(lesson, example, index, tokens, known) {
+function optionsFor(lesson, example, { index, scope }, tokens, known) {
   const [base, answer] = [example.from.toLowerCase(), example.to.toLowerCase()];
   const source = lesson.affixes.find((token) => answer.includes(token)) ?? '';
   const options = [answer];
@@ -88,10 +88,10 @@ function optionsFor(lesson, example, index, tokens, known) {
     if (!options.includes(form)) options.push(form);
   }
 
-  // A small group has too few affixes; near misses of the answer fill the rest.
+  // A small group has too few affixes; slips of the base fill the rest, each seeded by its place.
   const isTaken = (/** @type {string} */ word) => known.has(word) || options.includes(word);
   while (options.length < OPTION_COUNT)
-    options.push(misspell(answer, source, index + options.length, isTaken));
+    options.push(misspell(base || 'word', scope, options.length + 1, isTaken));
   return options;
 }
 

@@ -3,6 +3,7 @@ import { createRequestCounter } from '../../lib/async.js';
 import { delegate } from '../../lib/delegate.js';
 import { errorMessage } from '../../lib/errors.js';
 import { paint } from '../../lib/html.js';
+import { readJson, writeJson } from '../../lib/storage.js';
 import { listRow } from '../../ui/index.js';
 import { repainting, waitingPage } from '../quiz-parts.js';
 import { OVERVIEW_TITLE, overviewPage, resultPage } from './overview-view.js';
@@ -12,6 +13,8 @@ import { createRunner } from './runner.js';
 
 /** @import { Overview } from './overview-view.js' */
 
+/** The latest size on this device, so that it is still shown when the services cannot be reached. */
+const LATEST_KEY = 'lumaquill_vocabulary_latest_v1';
 const OVERVIEW = 'vocabulary-size';
 const RUN = 'vocabulary-test-run';
 const RESULT = 'vocabulary-test-result';
@@ -50,6 +53,22 @@ export function create(options) {
   });
 
   const needsHistory = () => Boolean(getOwnerId()) && view.status === 'idle';
+  const latestKey = () => `${LATEST_KEY}:${getOwnerId()}`;
+
+  /**
+   * What was read last, when the services cannot be asked: null when no size test had been finished then.
+   * @returns {{ latest: VocabularyRecord | null } | null}
+   */
+  function keptSize() {
+    const kept = globalThis.localStorage && readJson(localStorage, latestKey());
+    if (kept?.latest === null) return { latest: null };
+    return kept?.latest && isSizeTest(kept.latest) ? kept : null;
+  }
+
+  function keepLatestSize() {
+    const latest = view.records.filter(isSizeTest).at(-1) ?? null;
+    if (globalThis.localStorage) writeJson(localStorage, latestKey(), { latest });
+  }
 
   async function load(force = false) {
     if (!getOwnerId() || !(force || needsHistory())) return;
@@ -58,6 +77,7 @@ export function create(options) {
     const outcome = await readOverview();
     if (!isLatest()) return;
     Object.assign(view, isSameAccount() ? outcome : { status: 'idle' });
+    if (outcome.status === 'ready' && isSameAccount()) keepLatestSize();
     if ([OVERVIEW, RESULT, 'me'].includes(getState().route)) refresh();
   }
 
@@ -79,6 +99,7 @@ export function create(options) {
   function finish({ result, sessionId }) {
     const record = recordFromResult(result);
     if (record) view.records = oldestFirst([...view.records.filter(({ id }) => id !== record.id), record]);
+    keepLatestSize();
     if (!record || view.status !== 'ready') load(true);
     view.opening = null;
     getState().ui.vocabularyResultId = record?.id ?? sessionId;
@@ -136,8 +157,10 @@ export function create(options) {
   }
 
   function entryMarkup() {
-    const latest = view.records.filter(isSizeTest).at(-1);
-    const known = view.status === 'ready' || !getOwnerId();
+    const read = view.status === 'ready' || !getOwnerId();
+    const kept = read ? null : keptSize();
+    const latest = view.records.filter(isSizeTest).at(-1) ?? kept?.latest;
+    const known = read || Boolean(kept);
     const value = latest ? `当前 ${valueLabel(latest)}` : known && '尚未测试';
     return listRow({ icon: 'gauge', title: OVERVIEW_TITLE, value, route: OVERVIEW });
   }

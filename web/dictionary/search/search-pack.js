@@ -8,7 +8,7 @@ const DEFAULT_PREFIX = '/storage/v1/object/public/app-releases/search-packs/v2';
 
 /** @type {typeof invoke} */
 async function ask(command, args) {
-  if (!globalThis.__LUMAQUILL_SHELL__?.invoke) throw new Error('Windows 搜索桥不可用');
+  if (!globalThis.__LUMAQUILL_SHELL__?.invoke) throw new Error('本机搜索桥不可用');
   return invoke(command, args);
 }
 

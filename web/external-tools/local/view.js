@@ -32,7 +32,7 @@ const does = (action) => ({ 'data-external-action': action });
 export function localToolsPage({ supported, signedIn, pending, connections, message }) {
   /** @returns {Content} */
   function cards() {
-    if (!supported) return card({}, emptyState('请在 Windows 桌面端连接本机工具。', { icon: 'plug' }));
+    if (!supported) return card({}, emptyState('请在澜羽桌面端连接本机工具。', { icon: 'plug' }));
     if (!signedIn) return card({}, emptyState('请先登录。', { icon: 'lock' }));
     return [pending && consentCard(pending), connectionsCard(connections), setupCard()];
   }

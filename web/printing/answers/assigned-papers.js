@@ -1,4 +1,4 @@
-import { vocabularyDateLabel } from '../../lib/dates.js';
+import { localDateKey, twoDigits } from '../../lib/dates.js';
 import { badge, button, cluster, emptyState, listGroup, listRow, section } from '../../ui/index.js';
 
 /** @typedef {Record<string, any>} Assignment A row of `getMyDictationAssignments`. */
@@ -17,7 +17,7 @@ export function assignedPapers(assignments) {
 
 /** @param {Assignment} assignment */
 function assignmentRow({ paper, paper_id, status, due_at }) {
-  const due = due_at && `截止 ${vocabularyDateLabel(due_at)}`;
+  const due = due_at && dueLabel(due_at);
   const open = button('查看答案', { size: 'small', attrs: { 'data-open-dictation': paper_id } });
   return listRow({
     icon: 'checklist',
@@ -25,6 +25,16 @@ function assignmentRow({ paper, paper_id, status, due_at }) {
     subtitle: [`${paper?.item_count ?? 0} 题`, due].filter(Boolean).join(' · '),
     trailing: cluster(statusBadge(status), open),
   });
+}
+
+/**
+ * Dated as the tasks beside it are, with the hour that a paper has as well.
+ * @param {string} dueAt
+ */
+function dueLabel(dueAt) {
+  const date = new Date(dueAt);
+  if (Number.isNaN(date.getTime())) return '';
+  return `截止 ${localDateKey(date)} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
 }
 
 /** @param {string} status */

@@ -18,6 +18,7 @@ import { vocabularyTable, WORD_TABLE_STYLES } from './word-table.js';
  * @property {string} [themeKey]
  */
 
+/** A page has room for 25 rows of two; a shorter one ends after its last question. */
 const ROWS_PER_PAGE = 25;
 const BLANK = '_'.repeat(16);
 const NAME_LINE = `姓名：${BLANK}\u3000日期：${BLANK}`;
@@ -43,7 +44,7 @@ export function dictationDocument(paper) {
     (pageItems, index) =>
       html`<section class="dictation-page">
         ${printHeader({ ...header, aside: index === 0 && qrBlock })}
-        ${vocabularyTable(pageItems, { blankAnswers: true, direction, rowCount: ROWS_PER_PAGE })}
+        ${vocabularyTable(pageItems, { blankAnswers: true, direction })}
         ${printFooter(`澜羽默写 · ${index + 1} / ${pages.length}`)}
       </section>`,
   );

@@ -43,8 +43,10 @@ const GUIDE_STYLES = html`<style>
 export function reportDocument({ bodyHtml, themeKey, ...report }) {
   const title = cleanText(report.title, LIMITS.title) || '学习报告';
   const about = [report.studentName, report.period].map((text) => cleanText(text, LIMITS.title));
+  // A saved file is named after the document, so each student's report of each period gets its own.
+  const fileName = [title, ...about].filter(Boolean).join('_').replace(/\s+/g, '');
   return printDocument(
-    { title, themeKey, styles: [REPORT_STYLES, GUIDE_STYLES] },
+    { title: fileName, themeKey, styles: [REPORT_STYLES, GUIDE_STYLES] },
     printHeader({ title, subtitle: about.filter(Boolean).join(' · ') }),
     bodyHtml,
     printFooter('澜羽学习报告'),

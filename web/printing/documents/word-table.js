@@ -2,7 +2,7 @@ import { html } from '../../lib/html.js';
 import { cleanText, LIMITS } from '../text.js';
 
 /** @typedef {{ word?: string, meaning?: string, promptText?: string }} TableItem */
-/** @typedef {{ blankAnswers?: boolean, direction?: string, rowCount?: number }} TableOptions */
+/** @typedef {{ blankAnswers?: boolean, direction?: string }} TableOptions */
 
 export const WORD_TABLE_STYLES = html`<style>
   .word-table { table-layout: fixed; font-size: 9pt; line-height: 1.3; }
@@ -18,7 +18,7 @@ export const WORD_TABLE_STYLES = html`<style>
  * @param {TableOptions} [options]
  */
 export function vocabularyTable(items, options = {}) {
-  const length = Math.max(Math.ceil(items.length / 2), options.rowCount ?? 0);
+  const length = Math.ceil(items.length / 2);
   // A class rather than `:nth-child`, because a long list is drawn with only one page's rows present.
   const rows = Array.from(
     { length },

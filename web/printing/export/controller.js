@@ -60,6 +60,7 @@ export function create(services) {
       mayWithholdAnswers: sources.mayWithholdAnswers(),
       label: ranges.labelOf(draft.range),
       items: ranges.itemsOf(draft.range),
+      rangeProblem: ranges.problemOf(),
       missingCount: ranges.missingCount(draft.range),
       loading: fetched.get(draft.range) === 'loading',
       guide,

@@ -1,5 +1,7 @@
 import { createRequestCounter } from '../../lib/async.js';
 import { errorMessage } from '../../lib/errors.js';
+import { NOT_OPEN_FOR_EXPORT, mayExportBook } from '../../lib/export-policy.js';
+import { isAdmin } from '../../lib/roles.js';
 import { exportCsv, exportOfflinePdf } from './files.js';
 import { exportOnlinePaper } from './online-paper.js';
 
@@ -63,6 +65,8 @@ export function createExports(services, sources, ranges, repaint) {
     const job = newJob(format, () => isLatest() && isUnchanged() && isWanted());
     const exportPdf = job.draft.outputMode === 'online' ? exportOnlinePaper : exportOfflinePdf;
     try {
+      await assertBookOpen(job);
+      if (!job.isCurrent()) return null;
       return await (format === 'csv' ? exportCsv : exportPdf)(job);
     } catch (error) {
       if (job.isCurrent()) toast(errorMessage(error));
@@ -71,6 +75,19 @@ export function createExports(services, sources, ranges, repaint) {
       if (isLatest()) busy = null;
       repaint();
     }
+  }
+
+  /**
+   * The administrator decides which official books may be exported; their own words are every learner's.
+   * @param {ExportJob} job
+   */
+  async function assertBookOpen(job) {
+    const key = sources.officialBookKey();
+    if (!key || isAdmin(services.getProfile())) return;
+    const policy = await services.cloud.getDictationExportPolicy(job.call).catch(() => {
+      throw new Error('暂时无法确认这本词书能否导出，请联网后重试');
+    });
+    if (!mayExportBook(policy, key)) throw new Error(NOT_OPEN_FOR_EXPORT);
   }
 
   /**

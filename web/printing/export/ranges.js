@@ -84,6 +84,8 @@ export function createRanges(services, sources) {
    * @param {string} range
    */
   async function prepare(range) {
+    const problem = problemOf();
+    if (problem) throw new Error(problem);
     await load(range);
     const missing = missingCount(range);
     if (missing > 0) throw new Error(`还有 ${missing} 个${LOADED_RANGES[range]}尚未读取，请联网后重试`);
@@ -104,15 +106,32 @@ export function createRanges(services, sources) {
     return RANGE_LABELS[range] ?? '当前词汇';
   }
 
-  return { stageOf, itemsOf, missingCount, load, prepare, labelOf };
+  /** What is wrong with a teacher's numbers, or '' when they make a range. */
+  function problemOf() {
+    const teacher = sources.teacher();
+    if (!teacher || sources.printType() === 'guide') return '';
+    return positionsProblem(teacher.items.length, sources.draft());
+  }
+
+  return { stageOf, itemsOf, missingCount, load, prepare, labelOf, problemOf };
+}
+
+/**
+ * @param {number} count of the book's items
+ * @param {Pick<DictationDraft, 'rangeStart' | 'rangeEnd'>} draft
+ */
+export function positionsProblem(count, { rangeStart: start, rangeEnd }) {
+  const end = rangeEnd ?? count;
+  if (![start, end].every(Number.isInteger)) return '开始序号和结束序号须为整数';
+  if (start < 1 || end > count) return `序号须在 1 至 ${count} 之间`;
+  return start > end ? '开始序号不能大于结束序号' : '';
 }
 
 /**
  * @param {readonly StudyItem[]} items
  * @param {DictationDraft} draft
  */
-function between(items, { rangeStart: start, rangeEnd }) {
-  const end = rangeEnd ?? items.length;
-  const isValid = [start, end].every(Number.isInteger) && start >= 1 && start <= end && end <= items.length;
-  return isValid ? items.slice(start - 1, end) : [];
+function between(items, draft) {
+  if (positionsProblem(items.length, draft)) return [];
+  return items.slice(draft.rangeStart - 1, draft.rangeEnd ?? items.length);
 }

@@ -1,3 +1,4 @@
+import { exportPolicyKey } from '../../lib/export-policy.js';
 import { canManageTeacherContent } from '../../lib/roles.js';
 import { isKnown, DIRECTION_LABELS } from '../labels.js';
 import { defaultOpenTime } from '../open-time.js';
@@ -39,6 +40,14 @@ export function createSources({ getState, saveState, getProfile, book }) {
       title: book.currentBookTitle(),
       revisionId: book.ownBook()?.revisionId,
     };
+  }
+
+  /** How the export policy names the official book whose words the page offers, or null for other words. */
+  function officialBookKey() {
+    if (teacher) return teacher.officialBookKey ?? null;
+    if (favorites() || book.ownBook()) return null;
+    const code = book.currentBookCode();
+    return code ? exportPolicyKey(getState().library.contentType, code) : null;
   }
 
   /** @returns {DictationDraft} */
@@ -117,6 +126,7 @@ export function createSources({ getState, saveState, getProfile, book }) {
     setPrintType: (type) => void Object.assign(teacher ?? {}, { printType: type }),
     mayWithholdAnswers,
     paperBook,
+    officialBookKey,
     draft,
     updateDraft,
     setTeacherSource,

@@ -1,4 +1,5 @@
 import { html } from '../../lib/html.js';
+import { chunks } from '../../lib/values.js';
 import {
   button,
   card,
@@ -36,6 +37,7 @@ import { LOADED_RANGES } from './ranges.js';
  * @property {boolean} mayWithholdAnswers
  * @property {string} label
  * @property {readonly StudyItem[]} items
+ * @property {string} rangeProblem what is wrong with a teacher's start and end, or ''
  * @property {number} missingCount of the range's items, those that are not loaded
  * @property {boolean} loading
  * @property {{ entries?: Content, error?: string } | null} guide
@@ -154,11 +156,12 @@ export function preview(view) {
     items.length < view.items.length
       ? `可生成 ${items.length} 题；当前范围中的官方词组暂不进入联网试卷。`
       : `共 ${items.length} 题`;
+  const nothing = view.rangeProblem
+    ? emptyState(view.rangeProblem, { icon: 'file', text: '请修改开始序号或结束序号。' })
+    : emptyState('当前范围没有可出题的词汇', { icon: 'file', text: '换一个范围试试。' });
   return [
     header,
-    items.length > 0
-      ? previewTable(items.slice(0, PREVIEW_ITEMS), direction)
-      : emptyState('当前范围没有可出题的词汇', { icon: 'file', text: '换一个范围试试。' }),
+    items.length > 0 ? previewTable(items.slice(0, PREVIEW_ITEMS), direction) : nothing,
     html`<p class="muted small">${count}</p>`,
     shortfall(view),
   ];
@@ -185,10 +188,11 @@ function previewTable(items, direction) {
     return html`<td lang="en">${direction !== 'zh_to_en' && word}</td>
       <td><span>${direction !== 'en_to_zh' && meaning}</span></td>`;
   };
-  const half = Math.ceil(items.length / 2);
+  // Two to a row, as the printed table has them.
+  const rows = chunks(items, 2).map(([left, right]) => html`<tr>${cells(left)}${cells(right)}</tr>`);
   return html`<table aria-label="试卷预览">
     <thead><tr><th>Word</th><th>Meaning</th><th>Word</th><th>Meaning</th></tr></thead>
-    <tbody>${items.slice(0, half).map((item, row) => html`<tr>${cells(item)}${cells(items[half + row])}</tr>`)}</tbody>
+    <tbody>${rows}</tbody>
   </table>`;
 }
 

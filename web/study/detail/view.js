@@ -36,6 +36,8 @@ export function create(options) {
   const { root, getState, getCurrentItem, getFacts, getNotes } = options;
   /** @type {Record<string, string>} What each part of the open page shows, by its selector. */
   let painted = {};
+  /** @type {{ item: string, tabs: Set<string> }} The tabs that the open item's page has shown. */
+  let shown = { item: '', tabs: new Set() };
 
   /**
    * The tabs that have something to show, in the learner's order.
@@ -54,31 +56,45 @@ export function create(options) {
     });
   }
 
+  /**
+   * The tabs shown on the open page. Each shows its own state at once: one still loading or failed says
+   * so. One that turns out empty stays until another item is opened, so that no tab moves under a click
+   * aimed at it.
+   * @param {StudyItem} item
+   * @param {ItemFacts} facts
+   */
+  function shownTabs(item, facts) {
+    const key = studyItemCacheKey(item);
+    if (shown.item !== key) shown = { item: key, tabs: new Set() };
+    const visible = new Map(visibleTabs(item, facts).map((tab) => [tab.key, tab]));
+    const { settings } = getState();
+    const tabsNow = normalizeItemStudyTabOrder(settings.itemStudyTabOrder).flatMap((key) => {
+      const tab = visible.get(key);
+      if (tab) return { ...tab, empty: false };
+      if (!shown.tabs.has(key)) return [];
+      const label = key === 'synonyms' && facts.materials?.eligible ? '近义辨析' : TAB_LABELS[key];
+      return { key, label, content: nothingMarkup(), loading: false, empty: true };
+    });
+    for (const { key } of tabsNow) shown.tabs.add(key);
+    return tabsNow;
+  }
+
   /** @param {StudyItem} item */
   function partsOf(item) {
     const facts = getFacts(item);
-    const visible = visibleTabs(item, facts);
+    const visible = shownTabs(item, facts);
     const meaning = shownMeaning(item, facts.detail, options.rareMeanings);
-    const page = {
-      '.item-study-core': meaningMarkup(meaning, undefined, options.getSenseMarkup()),
-      '.item-study-examples': examplesMarkup(item, facts),
-    };
-    // A tab that is still loading may turn out empty and go, and the examples above may still grow: the
-    // tabs are shown once they will stay where they are, so that a click lands on the tab it was aimed at.
-    if (visible.some(({ loading }) => loading)) {
-      const parts = { ...page, '.item-study-tabs': pendingTabs(), '.item-study-panel': pendingPanel() };
-      return { parts, activeTab: '' };
-    }
-    const active =
-      visible.find(({ key }) => key === getState().ui.itemStudyTabs[item.contentId]) ?? visible.at(0);
+    const chosen = visible.find(({ key }) => key === getState().ui.itemStudyTabs[item.contentId]);
+    const active = chosen ?? visible.find(({ empty }) => !empty) ?? visible.at(0);
     const items = visible.map(({ key, label }) => ({ value: key, label }));
     const parts = {
-      ...page,
+      '.item-study-core': meaningMarkup(meaning, undefined, options.getSenseMarkup()),
+      '.item-study-examples': examplesMarkup(item, facts),
       '.item-study-tabs':
         active && tabs({ label: '词条资料', attribute: 'data-item-study-tab', items, current: active.key }),
       '.item-study-panel': active?.content ?? nothingMarkup(),
     };
-    return { parts, activeTab: active?.key ?? '' };
+    return { parts, activeTab: active?.key ?? '', facts };
   }
 
   /**
@@ -87,7 +103,7 @@ export function create(options) {
    * @returns {Content}
    */
   function markup(item) {
-    const { parts, activeTab } = partsOf(item);
+    const { parts, activeTab, facts } = partsOf(item);
     painted = Object.fromEntries(
       Object.entries(parts).map(([selector, part]) => [selector, markupText(part)]),
     );
@@ -101,7 +117,9 @@ export function create(options) {
         <div class="item-study-core" data-scroll>${parts['.item-study-core']}</div>
       </div>
       <div class="study-side">
-        <div class="item-study-examples" data-scroll>${parts['.item-study-examples']}</div>
+        <div class="item-study-examples ${examplesMayGrow(facts) && 'is-reserved'}" data-scroll>
+          ${parts['.item-study-examples']}
+        </div>
         <div class="item-study-tabs">${parts['.item-study-tabs']}</div>
         <div class="item-study-panel" role="tabpanel">${parts['.item-study-panel']}</div>
         ${advanceFooter(getState().study.previewOnly ? '完成查看' : next, 'next-study-item')}
@@ -205,19 +223,21 @@ export function create(options) {
 function examplesMarkup(item, facts) {
   const examples = examplesFor(item, facts);
   if (examples.length) return examples.map(exampleMarkup);
-  if (facts.detailStatus === 'loading') return null;
+  if (facts.detailStatus === 'loading') return loadingState('正在读取例句…', { compact: true });
+  if (facts.detailStatus === 'error') return emptyState('例句读取失败', { compact: true });
   return emptyState(item.contentType === 'word' && !item.completeEntry ? '暂无该层级例句' : '暂无例句', {
     compact: true,
   });
 }
 
-/** Holds the place of the tabs, at their height, while what they show is read. */
-function pendingTabs() {
-  return html`<div class="tabs item-study-tabs-pending" aria-hidden="true"></div>`;
-}
-
-function pendingPanel() {
-  return loadingState('正在读取词条资料…', { compact: true });
+/**
+ * Examples still on their way take the room of the most that can come, so that the tabs below them stay
+ * where they are. Those already on the device take what they need.
+ * @param {ItemFacts} facts
+ */
+function examplesMayGrow({ detailStatus, materials }) {
+  const materialsPending = materials?.eligible && ['idle', 'loading'].includes(materials.status);
+  return detailStatus === 'loading' || Boolean(materialsPending);
 }
 
 /**

@@ -77,7 +77,8 @@ export function rankCandidates(target, pool, direction, options) {
       relation || stat ? personalizedDistractorSignal(relation, stat, direction, now) : NO_SIGNAL;
     const confusable = easilyConfused.has(profile.key);
     const spelling = lookAlikeScore(target.letters, profile.letters);
-    const sameClass = Boolean(target.partOfSpeech) && profile.partOfSpeech === target.partOfSpeech;
+    // Neither naming one is alike too: a learner's own entries then go with each other before borrowed words.
+    const sameClass = profile.partOfSpeech === target.partOfSpeech;
     const score =
       SCORES.easilyConfused * Number(confusable) +
       SCORES.relation * signal.baseWeight +

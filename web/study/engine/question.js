@@ -1,6 +1,6 @@
 // A multiple-choice question whose wrong options are tempting, and wrong.
 import { identityFields } from '../../lib/entities.js';
-import { representativeMeaning, shownMeaningLines } from '../../lib/meanings.js';
+import { isLabelled, representativeMeaning, shownMeaningLines } from '../../lib/meanings.js';
 import { profileOf, rankCandidates } from './candidates.js';
 import {
   labelsAreAmbiguous,
@@ -56,10 +56,13 @@ export function generateQuestion(item, pool, direction, options = {}) {
   if (!safe.length) throw new Error('当前词暂时无法生成无歧义选项');
 
   const distractors = personalised ? draw(safe, explorationRate, random) : safe;
-  const choices = [target, ...distractors.map(({ profile }) => profile)].map((profile) => ({
+  const shown = [target, ...distractors.map(({ profile }) => profile)];
+  // A learner's own meaning seldom names a part of speech. The one option without would be the answer.
+  const labelled = shown.every(({ item }) => isLabelled(item)) || !shown.some(({ item }) => isLabelled(item));
+  const choices = shown.map((profile) => ({
     ...identityFields(profile.item, profile.type),
     text: profile.text,
-    label: labelOf(profile, direction),
+    label: labelOf(profile, direction, labelled),
     meaningLabel: representativeMeaning(profile.item),
     correct: profile === target,
   }));
@@ -77,9 +80,10 @@ export function generateQuestion(item, pool, direction, options = {}) {
 /**
  * @param {Profile} profile
  * @param {Direction} direction
+ * @param {boolean} [labelled] with the parts of speech
  */
-function labelOf({ item, text }, direction) {
-  return direction === 'zh_to_en' ? text : representativeMeaning(item);
+function labelOf({ item, text }, direction, labelled = true) {
+  return direction === 'zh_to_en' ? text : representativeMeaning(item, undefined, undefined, { labelled });
 }
 
 /**

@@ -235,7 +235,8 @@ export function createLibrary(app, { bookKey }) {
   function chooseBook(contentType, code) {
     const { library, settings, quick, study } = app.state;
     deactivateOwnBook();
-    Object.assign(library, { contentType, wordbookSection: 'official' });
+    // A new book starts in the learning order, whatever order the last one was read in.
+    Object.assign(library, { contentType, wordbookSection: 'official', sequenceMode: 'smart' });
     Object.assign(quick, { search: '', page: 0 });
     Object.assign(study, { session: null, question: null, feedback: null, undo: null, phase: 'QUESTION' });
     if (contentType === 'phrase') {
@@ -243,6 +244,7 @@ export function createLibrary(app, { bookKey }) {
       app.saveState();
     } else {
       library.selectedBookCode = settings.selectedBookCode = code;
+      settings.sequenceMode = 'smart';
       app.saveSettings();
     }
   }

@@ -10,6 +10,8 @@ import { feedbackOn, findOption, queueItemOf } from './study-state.js';
 /** @import { Answer } from './record-answer.js' */
 
 const SAVE_FAILED = '本题保存失败，请重试';
+/** Our own reasons are written for the learner; the engine's, such as a full disk, are in English. */
+const CHINESE = /\p{Script=Han}/u;
 const SNAPSHOT_PAUSE_MS = 3000;
 
 /**
@@ -76,9 +78,7 @@ export function createAnswering(app, engine) {
       await (session.mode === 'book-review' ? answerInRound(study, answer) : schedule(study, answer));
     } catch (error) {
       console.warn('Answer not stored', error);
-      // A round refuses in the learner's own words; the database's reasons mean nothing to them.
-      const inRound = app.state.study.session?.mode === 'book-review';
-      if (isSameAccount()) app.toast(inRound ? errorMessage(error, SAVE_FAILED) : SAVE_FAILED);
+      if (isSameAccount()) app.toast(failureMessage(error));
     } finally {
       app.learning.committing = false;
       if (isSameAccount()) showChange();
@@ -131,4 +131,10 @@ export function createAnswering(app, engine) {
   }
 
   return { answered, answerCurrentQuestion };
+}
+
+/** @param {unknown} error */
+function failureMessage(error) {
+  const message = errorMessage(error);
+  return CHINESE.test(message) ? message : SAVE_FAILED;
 }

@@ -33,7 +33,8 @@ export function createPreviews(app, engine) {
    * @returns {void}
    */
   function openQuickStudy(item, originRoute = app.state.route, options = {}) {
-    if (!app.getOwnerId()) {
+    // A guest may look at a word; studying it needs an account.
+    if (!app.getOwnerId() && !app.isGuestMode()) {
       app.showGuestLoginPrompt();
       return;
     }

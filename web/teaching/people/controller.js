@@ -61,9 +61,14 @@ export function create({
 
   /** @type {(id: string) => Promise<TeacherView>} */
   async function readTeacher(id) {
+    // The list of students stands without the invitations, which only say who has not answered yet.
+    const sent = cloud.getTeachingRelationships().then(
+      ({ sentInvitations }) => sentInvitations,
+      () => [],
+    );
     const links = await cloud.getAssignmentsForTeacher(id);
     const profiles = await cloud.getProfilesByIds(links.map((link) => link.student_id));
-    return { kind: 'teacher', people: await withLastStudy(profiles) };
+    return { kind: 'teacher', people: await withLastStudy(profiles), invitations: await sent };
   }
 
   /** @type {(id: string) => Promise<AdminView>} */

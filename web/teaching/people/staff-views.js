@@ -1,4 +1,5 @@
 // A teacher's list of students, and an administrator's workbench.
+import { formatTime } from '../../lib/dates.js';
 import { html } from '../../lib/html.js';
 import { canManageTeacherContent, normalizedProfileRole, roleLabels } from '../../lib/roles.js';
 import {
@@ -17,7 +18,7 @@ import {
 /** @import { Profile, Row } from '../../backend/client/index.js' */
 /** @import { Content } from '../../lib/html.js' */
 /** @typedef {Profile & { lastStudyDay: string }} Person */
-/** @typedef {{ kind: 'teacher', people: Person[] }} TeacherView */
+/** @typedef {{ kind: 'teacher', people: Person[], invitations: Row[] }} TeacherView */
 
 /**
  * @typedef {object} AdminView
@@ -29,17 +30,33 @@ import {
  */
 
 /** @param {TeacherView} view */
-export function teacherMarkup({ people }) {
+export function teacherMarkup({ people, invitations }) {
   const rows = people.map((person) => personRow(person, person.display_name || '学生', '学生'));
+  const invite = button('邀请学生', { icon: 'user-plus', action: 'account-identity' });
   const nobody = emptyState('暂无已分配学生', {
     icon: 'user-plus',
-    text: '在“我的 → 账号与安全 → 身份”中，用邮箱邀请学生。',
+    text: '点“邀请学生”，用对方的邮箱发出邀请。对方在首页同意后，会出现在这里。',
+    actions: button('邀请学生', { variant: 'primary', action: 'account-identity' }),
   });
   return page(
-    { title: '教学管理', subtitle: `${people.length} 名已分配学生` },
+    {
+      title: '教学管理',
+      subtitle: `${people.length} 名已分配学生`,
+      actions: rows.length > 0 && invite,
+    },
     navigation(),
     section({ title: '我的学生' }, rows.length ? listGroup({}, rows) : nobody),
+    invitations.length > 0 &&
+      section(
+        { title: '等待同意的邀请', aside: `${invitations.length} 个` },
+        listGroup({}, invitations.map(invitationRow)),
+      ),
   );
+}
+
+/** @param {Row} invitation */
+function invitationRow({ email, created_at: sentAt }) {
+  return listRow({ icon: 'mail', title: email, subtitle: `${formatTime(sentAt)} 发送` });
 }
 
 /**

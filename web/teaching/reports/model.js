@@ -1,6 +1,7 @@
 // A day's or a week's records as the figures of a report.
-import { addDateKey, twoDigits } from '../../lib/dates.js';
+import { addDateKey } from '../../lib/dates.js';
 import { dayCounters, rowsByDate } from '../../lib/day-counters.js';
+import { duration } from '../../lib/durations.js';
 import { nicknameOf } from '../../lib/roles.js';
 
 /** @import { Profile, Row } from '../../backend/client/index.js' */
@@ -38,13 +39,7 @@ export function accuracy(right, wrong) {
   return right + wrong ? `${Math.round((100 * right) / (right + wrong))}%` : NOTHING;
 }
 
-/** @param {number} seconds */
-export function duration(seconds) {
-  const minutes = Math.floor(seconds / 60);
-  if (minutes < 1) return `${Math.floor(seconds)}秒`;
-  if (minutes < 60) return `${minutes}分钟`;
-  return `${Math.floor(minutes / 60)}小时${minutes % 60 ? `${twoDigits(minutes % 60)}分钟` : ''}`;
-}
+export { duration };
 
 /**
  * @param {ReportModel['reportType']} type

@@ -20,15 +20,19 @@ const REVIEWED = { name: '复习', field: 'reviews' };
 /**
  * New and reviewed words by day, once there are enough days to draw a line through.
  * @param {readonly Point[]} points
- * @param {string} [title]
+ * @param {{ title?: string, learner?: string }} [options] `learner` names the student whom a teacher is
+ *   looking at; without it the learner reads about their own days
  */
-export function trendMarkup(points, title) {
+export function trendMarkup(points, { title, learner } = {}) {
   const activeDays = points.filter(({ active }) => active).length;
   if (activeDays >= ACTIVE_DAYS_FOR_A_TREND) return chartMarkup(points, [LEARNT, REVIEWED], title);
+  const recorded = `已记录${activeDays}天学习数据`;
   return emptyState('学习趋势正在形成', {
     icon: 'trend',
     className: 'trend-forming',
-    text: `已记录${activeDays}天学习数据，再坚持几天，就可以看到自己的学习趋势`,
+    text: learner
+      ? `${recorded}，${learner}再学几天，就可以看到其学习趋势`
+      : `${recorded}，再坚持几天，就可以看到自己的学习趋势`,
   });
 }
 

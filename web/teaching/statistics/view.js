@@ -1,4 +1,5 @@
 import { twoDigits } from '../../lib/dates.js';
+import { duration } from '../../lib/durations.js';
 import { attributes, html } from '../../lib/html.js';
 import {
   card,
@@ -44,8 +45,14 @@ export function statsMarkup(model) {
   );
 }
 
-/** @param {number} seconds */
-const minutes = (seconds) => ({ value: Math.floor(seconds / 60), unit: '分钟' });
+/**
+ * Read as the reports read it, so that a day has one length everywhere.
+ * @param {number} seconds
+ */
+function timeSpent(seconds) {
+  const [, value = '0', unit = ''] = /^(\d+)(.*)$/.exec(duration(seconds)) ?? [];
+  return { value, unit };
+}
 
 /** @param {StatsModel} model */
 function todayFigures({ today, learnedCount, totalSeconds }) {
@@ -53,9 +60,9 @@ function todayFigures({ today, learnedCount, totalSeconds }) {
   return stats(
     [
       { label: '今日学习 / 复习', value: counts, unit: '词', tone: 'brand' },
-      { label: '今日时长', ...minutes(today.seconds) },
+      { label: '今日时长', ...timeSpent(today.seconds) },
       { label: '累计词数', value: learnedCount, unit: '词' },
-      { label: '累计时长', ...minutes(totalSeconds) },
+      { label: '累计时长', ...timeSpent(totalSeconds) },
     ],
     { tiles: true },
   );
@@ -70,7 +77,7 @@ function weekCard(week) {
       { label: '连续学习天数', value: week.streak, unit: '天' },
       { label: '本周学习词数', value: week.new, unit: '词' },
       { label: '本周复习词数', value: week.reviews, unit: '词' },
-      { label: '本周学习时长', ...minutes(week.seconds) },
+      { label: '本周学习时长', ...timeSpent(week.seconds) },
     ]),
   );
 }
@@ -85,7 +92,9 @@ function trendCard({ range, points }) {
   });
   return card(
     { title: '数据趋势', actions: ranges },
-    range === 'months' ? chartMarkup(points, [LEARNT], '每月学习词数') : trendMarkup(points, '单词学习趋势'),
+    range === 'months'
+      ? chartMarkup(points, [LEARNT], '每月学习词数')
+      : trendMarkup(points, { title: '单词学习趋势' }),
   );
 }
 

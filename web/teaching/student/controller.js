@@ -61,9 +61,10 @@ export function create({ shell, data, statsView, administratorControls, weakItem
     paint(root, markup);
   }
 
-  /** @param {Pick<Dashboard, 'daily'>} dashboard */
-  function trendMarkup({ daily }) {
-    return statsView.trendMarkup(statsView.dailySeries(daily, TREND_DAYS, shell.processedStudyDay()));
+  /** @param {Pick<Dashboard, 'daily' | 'profile'>} dashboard */
+  function trendMarkup({ daily, profile }) {
+    const points = statsView.dailySeries(daily, TREND_DAYS, shell.processedStudyDay());
+    return statsView.trendMarkup(points, { learner: profile.display_name || '该学生' });
   }
 
   /** @param {Row} profile */

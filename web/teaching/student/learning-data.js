@@ -1,7 +1,7 @@
 // What a teacher reads about one student.
 import { createCachedReads } from '../../lib/cached-reads.js';
 import { SECOND_MS } from '../../lib/dates.js';
-import { errorWith } from '../../lib/errors.js';
+import { errorDetails, errorWith, isDenial } from '../../lib/errors.js';
 import { normalizeBookCode } from '../../lib/settings.js';
 import { assignedWordbooks, bookMetrics } from './metrics.js';
 
@@ -21,6 +21,8 @@ import { assignedWordbooks, bookMetrics } from './metrics.js';
  */
 
 const MAX_AGE = 30 * SECOND_MS;
+/** Reading again cannot help: only another choice of student can. */
+export const OUT_OF_SCOPE = '学生查看范围已失效，请返回后重新选择学生';
 /** @type {Record<string, [column: string, field: string] | undefined>} */
 const TYPED_IDS = {
   word: ['word_id', 'wordId'],
@@ -60,7 +62,15 @@ export function create(options) {
   /** @param {string} id */
   const dashboardReader = (id) => () => readDashboard(options, id);
   /** @param {string} id */
-  const weakReader = (id) => async () => normalizeWeakItems(await shell.cloud.getStudentWeakItems(id), id);
+  const weakReader = (id) => async () => {
+    try {
+      return normalizeWeakItems(await shell.cloud.getStudentWeakItems(id), id);
+    } catch (error) {
+      // The student has left this teacher, or the account has gone: only another choice of student helps.
+      if (!isDenial(error)) throw error;
+      throw errorWith(OUT_OF_SCOPE, { ...errorDetails(error), code: 'STUDENT_SCOPE_EXPIRED' });
+    }
+  };
 
   return {
     normalizeWeakItems,

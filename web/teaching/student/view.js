@@ -20,6 +20,7 @@ import {
   section,
   stats,
 } from '../../ui/index.js';
+import { OUT_OF_SCOPE } from './learning-data.js';
 import { taskMarkup } from './tasks.js';
 
 /** @import { Row } from '../../backend/client/index.js' */
@@ -34,6 +35,10 @@ import { taskMarkup } from './tasks.js';
  * @param {{ title?: string, loading: string, failed: string }} texts
  */
 export function pendingPage(error, { title, loading, failed }) {
+  if (error === OUT_OF_SCOPE) {
+    const back = button('返回教学管理', { variant: 'primary', route: 'people' });
+    return page({ title }, errorState(error, { actions: back }));
+  }
   return page(
     { title },
     error ? errorState(failed + error, { actions: retryButton() }) : loadingState(loading),

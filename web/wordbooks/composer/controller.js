@@ -32,7 +32,6 @@ import { COMPOSER_FORM, composerSheet } from './source-view.js';
 
 const MOST_PASTED_PAIRS = 5000;
 const BYTE_ORDER_MARK_BYTES = 3;
-const MEBIBYTE = 1024 * 1024;
 
 /** @param {{ app: App, model: WordbookModel, books: WordbookCatalog }} options */
 export function create({ app, model, books }) {
@@ -127,7 +126,7 @@ export function create({ app, model, books }) {
     if (text === null)
       return showFormError(
         form,
-        tooLarge ? `完整词条文件不能超过 ${limit / MEBIBYTE} MB` : '请粘贴有效 JSON 或选择 UTF-8 JSON 文件',
+        tooLarge ? `文件超过允许大小（最多 ${limit} 字节）` : '请粘贴有效 JSON 或选择 UTF-8 JSON 文件',
       );
     draft.rawByMode.complete = text;
     draft.title ||= model.parseCompleteVocabularyJson(text).title;

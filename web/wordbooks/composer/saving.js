@@ -6,6 +6,8 @@ import { saveRequestOf } from './draft.js';
 /** @import { CompleteVocabularyDocument } from '../model/types.js' */
 /** @typedef {{ items: DraftItem[], document: CompleteVocabularyDocument | null }} Content */
 
+const MOST_NAMED_ROWS = 20;
+
 /**
  * A complete draft's entries as they stand in the preview.
  * @param {UserWordbookDraft} draft
@@ -23,9 +25,21 @@ export function editedDocument({ completeDocument, title, items }) {
 export function checkedContent(model, draft) {
   if (!draft.title.trim()) throw new Error('请填写词书名称');
   if (draft.completeDocument) return checkedDocument(model, draft);
-  const blank = draft.items.findIndex(({ inputText, meaningZh }) => !inputText.trim() || !meaningZh.trim());
-  if (blank >= 0) throw errorWith(`第 ${blank + 1} 个词条：英文和用户释义不能为空`, { data: blank });
+  const blanks = draft.items.flatMap(({ inputText, meaningZh }, index) =>
+    inputText.trim() && meaningZh.trim() ? [] : [index],
+  );
+  if (blanks.length) throw errorWith(`${rowNumbers(blanks)}：英文和用户释义不能为空`, { data: blanks[0] });
   return { items: draft.items, document: null };
+}
+
+/**
+ * Every row at once, so that a list imported from a text is mended in one pass; a long run is cut short.
+ * @param {number[]} indexes
+ */
+function rowNumbers(indexes) {
+  const named = indexes.slice(0, MOST_NAMED_ROWS).map((index) => index + 1);
+  const rest = indexes.length > MOST_NAMED_ROWS ? ` 等 ${indexes.length} ` : ' ';
+  return `第 ${named.join('、')}${rest}个词条`;
 }
 
 /**

@@ -6,6 +6,7 @@ import { errorMessage } from '../../lib/errors.js';
 import { paint } from '../../lib/html.js';
 import { randomEventId } from '../../lib/ids.js';
 import { openModal } from '../../lib/modal.js';
+import { decodeText } from '../../lib/text-file.js';
 import {
   isEnglishTerm,
   normalizeVocabularyDisplay,
@@ -26,8 +27,6 @@ import {
 
 const LARGEST_FILE_BYTES = 2 * 1024 * 1024;
 const MOST_CANDIDATES = 1500;
-/** @type {Record<string, string>} By a file's first two bytes, in hexadecimal. */
-const ENCODINGS = { fffe: 'utf-16le', feff: 'utf-16be' };
 
 function newDraft() {
   return {
@@ -194,9 +193,7 @@ async function readTextFile(file) {
   const content = await file.arrayBuffer().catch((cause) => {
     throw new Error('TXT 文件读取失败，请重新选择', { cause });
   });
-  // English reads the same in UTF-8 and in the older Chinese encodings, so only UTF-16 has to be told apart.
-  const mark = Array.from(new Uint8Array(content.slice(0, 2)), (byte) => byte.toString(16)).join('');
-  return new TextDecoder(ENCODINGS[mark] ?? 'utf-8').decode(content);
+  return decodeText(content);
 }
 
 /** @param {MaterialDraft} draft */

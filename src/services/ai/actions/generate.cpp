@@ -7,6 +7,7 @@ namespace lumaquill::services::ai {
 namespace {
 
 constexpr auto kChatReply = "chat_reply";
+constexpr auto kWordbook = "wordbook";
 constexpr Range kInstructionLength = {1, 60'000};
 constexpr std::size_t kLongestReply = 64'000;
 constexpr auto kCutShortNote = "\n\n（回复已达长度上限，发送“继续”可接着写。）";
@@ -41,8 +42,11 @@ Generation generation_of(const Fields& body) {
 }
 
 Json structured_value(const std::string& kind, const Completion& answer) {
+  const auto value = answer.end == Completion::End::cut_short ? Json() : object_in(answer.text);
+  // A word-book batch that is not whole JSON comes back as its text: the page keeps it and asks once for its
+  // repair, and a text that is thrown away here would be paid for again.
+  if (kind == kWordbook && !value.is_object()) return answer.text;
   if (answer.end == Completion::End::cut_short) throw output_incomplete();
-  const auto value = object_in(answer.text);
   if (!value.is_object()) throw invalid_response("AI 返回的内容不是有效的 JSON，请重试");
   for (const auto key : kRequiredTexts.at(kind)) {
     if (trim(text_member(value, key)).empty()) throw invalid_response("AI 返回的内容不完整，请重试");

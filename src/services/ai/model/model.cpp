@@ -104,6 +104,10 @@ ModelFailure unanswered(const HttpResult& response, const AnswerReader& reader, 
       error.timed_out || error.kind == Kind::interrupted || error.kind == Kind::too_large;
   const auto spent = was_at_work ? usage : Usage();
   if (error.timed_out) return {{504, "PROVIDER_TIMEOUT", "AI 接口响应超时，请稍后重试"}, spent};
+  if (error.untrusted_certificate) {
+    return {{502, "PROVIDER_CERTIFICATE_UNTRUSTED",
+             "AI 接口的证书不受信任，请检查接口地址，或让运行澜羽服务的计算机信任该证书"}};
+  }
   return {{502, "PROVIDER_UNAVAILABLE", "无法连接 AI 接口，请稍后重试"}, spent};
 }
 

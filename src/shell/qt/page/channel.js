@@ -12,7 +12,7 @@ const channel = (() => {
 
   /** @type {Promise<HostObject>} */
   const connected = new Promise((resolve) => {
-    new QWebChannel(qt.webChannelTransport, ({ objects: { host } }) => {
+    const webChannel = new QWebChannel(qt.webChannelTransport, ({ objects: { host } }) => {
       host.answered.connect(settle);
       host.eventSent.connect((name, payloadJson) => {
         events.dispatchEvent(new CustomEvent(name, { detail: JSON.parse(payloadJson) }));
@@ -20,6 +20,13 @@ const channel = (() => {
       host.attach();
       resolve(host);
     });
+    // The transport outlives a reload, so the answer to a message of the document before it can arrive here.
+    // The web channel's numbers start again in every document: such an answer has no callback of ours, and
+    // calling it would throw.
+    const handleResponse = webChannel.handleResponse;
+    webChannel.handleResponse = (message) => {
+      if (typeof webChannel.execCallbacks[message.id] === 'function') handleResponse(message);
+    };
   });
 
   /**

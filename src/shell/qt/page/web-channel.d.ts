@@ -13,6 +13,14 @@ interface HostObject {
 
 declare const qt: { webChannelTransport: object };
 
+interface WebChannelResponse {
+  id: number;
+  data: unknown;
+}
+
 declare class QWebChannel {
   constructor(transport: object, onReady: (channel: { objects: { host: HostObject } }) => void);
+  /** The callbacks waiting for an answer, by the number of the message they answer. */
+  execCallbacks: Record<number, ((data: unknown) => void) | undefined>;
+  handleResponse(message: WebChannelResponse): void;
 }

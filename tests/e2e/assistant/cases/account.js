@@ -29,7 +29,7 @@ export default [
   {
     tool: 'get_context',
     does: 'names the account and its book',
-    gives: ({ users }) => ({ account: { id: users.student.id, role: 'student' } }),
+    gives: ({ users }) => ({ account: { id: users.student.id, role: 'student' }, platform: 'linux-desktop' }),
     then: async ({ currentBook }, { inPage }) =>
       assert.equal(currentBook.title, await inPage(() => LumaquillApp.book.currentBookTitle())),
   },

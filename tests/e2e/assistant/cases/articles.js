@@ -85,6 +85,18 @@ export default [
     then: async (_, world) => assert.equal((await stored(world, world.kept.harbour)).translation, ''),
   },
   {
+    tool: 'get_article',
+    does: "reads a chapter's own translation before the whole one exists",
+    args: (world) => harbour(world, { chapterId: 'chapter-002' }),
+    gives: { chapterId: 'chapter-002', translation: '没人看见船离开。', hasMore: false },
+  },
+  {
+    tool: 'get_article',
+    does: 'names the chapters when asked for one it lacks',
+    args: (world) => harbour(world, { chapterId: 'chapter-009' }),
+    fails: 'CONTENT_NOT_FOUND',
+  },
+  {
     tool: 'update_article',
     does: 'refuses an old revision',
     args: (world) => harbour(world, { expectedRevision: 1, title: 'Lost' }),

@@ -188,6 +188,24 @@ export default [
       await app.press('Escape');
     },
   })),
+  ...[
+    ['student', 'profile', 'account-profile'],
+    ['teacher', 'role', 'people'],
+    ['admin', 'ai_config', 'admin-ai-config'],
+  ].map(([as, action, route]) => ({
+    tool: 'account_action',
+    does: `opens the ${action} page for a ${as}`,
+    as,
+    args: { action },
+    gives: { opened: true, verified: true, route },
+    then: async (_, world) => assert.equal(await routeOf(world), route),
+  })),
+  {
+    tool: 'account_action',
+    does: 'opens no page that the role may not see',
+    args: { action: 'ai_config' },
+    fails: 'ASSISTANT_ROLE_DENIED',
+  },
   {
     tool: 'admin_accounts',
     does: 'opens the deletion form for the administrator to complete',

@@ -88,6 +88,20 @@ export default [
     },
   ),
   generating(
+    'has an answer that is not JSON repaired once, shown what it wrote',
+    { quantity: 1 },
+    ['Here are your words: quay', batch([entry('quay')])],
+    {
+      then: ({ preview }, { provider }) => {
+        const repair = inputOf(provider.requests.at(-1));
+        assert.deepEqual(
+          [repair.invalidJsonExcerpt, repair.quantity, preview.map(({ word }) => word)],
+          ['Here are your words: quay', 1, ['quay']],
+        );
+      },
+    },
+  ),
+  generating(
     'refuses a repair that changes a meaning',
     { quantity: 1 },
     [batch([misshapen]), batch([entry('quay', { meaning: '别的' })])],

@@ -49,6 +49,31 @@ const builtIn = [
   },
   {
     tool: 'read_builtin_content',
+    does: 'tells the model what a whole official book holds, not its rows',
+    args: { kind: 'official_wordbook', id: 'cet4' },
+    then(result) {
+      assert.deepEqual(result.modelResult.sourceRef, { kind: 'official_wordbook', id: result.id });
+      assert.ok(result.modelResult.rowCount > 1000 && result.modelResult.sourceDataComplete);
+      assert.ok(JSON.stringify(result).length < 1000, JSON.stringify(result).length);
+    },
+  },
+  {
+    tool: 'read_builtin_content',
+    does: 'shows a table when asked, and the model still gets only its summary',
+    args: { ...VERBS, present: true },
+    then({ presentation, modelResult }) {
+      assert.match(presentation.text, /\n[^\n]*\| [^\n]*\narise \| arose \| arisen/);
+      assert.deepEqual(Object.keys(modelResult), [
+        'id',
+        'title',
+        'rowCount',
+        'sourceRef',
+        'sourceDataComplete',
+      ]);
+    },
+  },
+  {
+    tool: 'read_builtin_content',
     does: 'shows exercises without their answers',
     async args({ run }) {
       const [{ id }] = (await run('list_builtin_content', { kind: 'knowledge' })).items;

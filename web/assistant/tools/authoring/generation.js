@@ -47,6 +47,8 @@ import { MOST_ENTRIES } from './source-tables.js';
 const USUAL_QUANTITY = 20;
 const BATCH_SIZE = 10;
 const OPEN_BATCH_SIZE = 30;
+/** How much of an answer that is not JSON its repair request shows. */
+const INVALID_JSON_EXCERPT = 3000;
 
 const CONTRACT =
   '本批严格输出input.outputSchema规定的JSON对象，schema/title/entries/exhausted及完整词条字段不可省略；' +
@@ -178,9 +180,10 @@ async function runBatch(job, batch) {
     return answer;
   }
 
-  let checked = checkAnswer(await answerTo('raw', request), title, most);
+  const raw = await answerTo('raw', request);
+  let checked = checkAnswer(raw, title, most);
   if (checked.errors.length) {
-    const repair = await answerTo('repair', await repairRequest(job, request, checked));
+    const repair = await answerTo('repair', await repairRequest(job, request, checked, raw));
     checked = checkAnswer(repairedAnswer(checked, repair), title, most);
   }
   if (checked.errors.length) {
@@ -214,16 +217,30 @@ async function batchRequest(
   };
 }
 
-/** @type {(job: Job, request: GenerationRequest, checked: import('./batch-answers.js').Checked) => Promise<GenerationRequest>} */
-async function repairRequest({ prompt }, { operationId, input }, { answer, entries, invalid, errors }) {
+/**
+ * The one request to mend a batch's form. An answer that was not JSON at all is shown in part, so that the model
+ * can tell what it wrote.
+ * @type {(job: Job, request: GenerationRequest, checked: import('./batch-answers.js').Checked, raw: unknown) => Promise<GenerationRequest>}
+ */
+async function repairRequest({ prompt }, { operationId, input }, checked, raw) {
+  const { answer, entries, invalid, errors } = checked;
   const quantity = invalid.length || (entries.length ? 1 : Number(input.quantity));
+  const parsed = isParsed(checked);
   return {
     kind: 'wordbook',
     operationId: await stableId(operationId, 'format-repair', 1),
     prompt: `${prompt}\n${REPAIR}`,
     input: {
       ...{ ...input, quantity, outputSchema: batchSchema(quantity), repairEntries: invalid },
-      ...{ errors: errors.slice(0, PROBLEMS_REPORTED), exhausted: answer.exhausted },
+      errors: errors.slice(0, PROBLEMS_REPORTED),
+      ...(parsed ? { exhausted: answer.exhausted } : { invalidJsonExcerpt: excerptOf(raw) }),
     },
   };
 }
+
+/** @param {import('./batch-answers.js').Checked} checked */
+const isParsed = ({ errors }) => !errors.some(({ path }) => path === '$');
+
+/** @param {unknown} raw */
+const excerptOf = (raw) =>
+  (typeof raw === 'string' ? raw : (JSON.stringify(raw) ?? '')).slice(0, INVALID_JSON_EXCERPT);

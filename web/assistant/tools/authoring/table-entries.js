@@ -99,7 +99,7 @@ export async function enrichedEntries(
       entry,
       own(words).find(({ lemma }) => lemma.toLowerCase() === entry.lemma.toLowerCase()),
     );
-    if (entry.lexical_type === 'word' && !(entry.ipa_uk || entry.ipa_us))
+    if (entry.lexical_type === 'word' && !(entry.ipa_uk && entry.ipa_us))
       fillPhonetics(entry, await services.lookupLocalPhonetics(entry.lemma).catch(() => undefined));
     if (includeExamples) fillExamples(entry, own(details?.examples));
     if (includePhrases) fillPhrases(entry, own(details?.phrases));

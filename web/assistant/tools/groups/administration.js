@@ -1,6 +1,6 @@
 import { roleLabels, roleOptions } from '../../../lib/roles.js';
 import { failure } from '../../failure.js';
-import { NOT_PROVIDED, unavailable } from '../call.js';
+import { sameJson } from '../authoring/saving.js';
 import { readBackFailed } from '../confirmed-writes.js';
 import { ADMINISTRATORS } from '../definition.js';
 import { boolean, enumeration, freeObject, id, object, requireArguments, strings, text } from '../schema.js';
@@ -75,9 +75,19 @@ const CONFIGURATION_ACTIONS = {
     return saved('预算已保存', await cloud.saveAiMoneyBudget(args.config, options));
   },
 
-  // Every book may be exported: the backend keeps no policy to read or to change.
-  export_policy: () => Promise.reject(unavailable(NOT_PROVIDED, 'adminGetDictationExportPolicy')),
-  save_export_policy: () => Promise.reject(unavailable(NOT_PROVIDED, 'adminSaveDictationExportPolicy')),
+  export_policy: (_, { cloud, options }) => cloud.adminGetDictationExportPolicy(options),
+
+  async save_export_policy(args, { cloud, options }) {
+    requireArguments(args, 'allowAllBooks');
+    const { allowAllBooks, allowedBookKeys = [] } = args;
+    await cloud.adminSaveDictationExportPolicy(allowAllBooks, allowedBookKeys, options);
+    const policy = await cloud.adminGetDictationExportPolicy(options);
+    const wanted = [...new Set(allowedBookKeys)].sort();
+    if (policy.allow_all_books !== allowAllBooks || !sameJson(policy.allowed_book_keys, wanted))
+      throw readBackFailed('默写导出策略尚未回读确认，请重试核对');
+    const summary = allowAllBooks ? '已允许导出全部词书' : `已只允许导出${wanted.length}本词书`;
+    return saved(summary, { policy });
+  },
 };
 
 /** @type {ToolGroup} */
@@ -125,7 +135,10 @@ export const administrationTools = () => [
       '修改显示名、打开本人密码/邮箱验证、注销确认等原账号操作。需要本人验证时准确返回待完成状态。',
     inputSchema: object(
       {
-        action: enumeration('display_name', 'change_password', 'change_email', 'delete_self', 'sign_out'),
+        action: enumeration(
+          ...['display_name', 'change_password', 'change_email', 'delete_self', 'sign_out'],
+          ...['profile', 'role', 'assignment', 'local_ai', 'ai_config'],
+        ),
         value: text(),
       },
       ['action'],

@@ -19,8 +19,9 @@ export const articleTools = () => [
     name: 'get_article',
     title: '读取文章',
     description:
-      '分页读取当前设备账号内的文章原文、译文和版本，默认16000字符；按nextOffset继续，totalCharacters/hasMore说明是否还有正文，不能把片段当全文。',
-    inputSchema: object({ articleId: id, ...page }, ['articleId']),
+      '分页读取当前设备账号内的文章原文、译文和版本，默认16000字符；按nextOffset继续，totalCharacters/hasMore说明是否还有正文，不能把片段当全文。' +
+      '全文译文在各章都译完后才有；chapterId取自chapters，读该章自己的原文和译文。',
+    inputSchema: object({ articleId: id, chapterId: id, ...page }, ['articleId']),
     forwardTo: 'getArticle',
   },
   {

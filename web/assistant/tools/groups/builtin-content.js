@@ -85,23 +85,26 @@ async function readContent(services, args, call) {
   const { kind } = args;
   if (isCourseKind(kind)) return readCourses(await call.checked(() => services.listCourses(kind)), args);
   const table = await readSourceTable(services, call, { kind, id: args.id || args.query || args.title });
-  if (!args.present) return table;
-
+  // A table can hold thousands of rows, and every later planning step would carry them: the model learns what
+  // was read and how to use it whole, and the rows are shown only when the learner asked to see them.
   const { id, title } = table;
+  const summary = {
+    id,
+    title,
+    rowCount: rowCountOf(table),
+    sourceRef: { kind, id },
+    sourceDataComplete: true,
+  };
+  if (!args.present) return { ...summary, modelResult: summary };
+
   const sections = table.sections.map((section) =>
     [section.title, ...[section.columns, ...section.rows].map((cells) => cells.join(' | '))]
       .filter(Boolean)
       .join('\n'),
   );
   return {
-    ...table,
+    ...summary,
     presentation: { text: [title, ...sections].filter(Boolean).join('\n\n') },
-    modelResult: {
-      id,
-      title,
-      rowCount: rowCountOf(table),
-      sourceRef: { kind, id },
-      sourceDataComplete: true,
-    },
+    modelResult: summary,
   };
 }

@@ -48,20 +48,30 @@ async function importArticle(args, steps) {
   const { content = '', sourceName } = attachmentId ? await wholeMaterial(steps, attachmentId) : args;
   if (!content.trim()) return needsInput('请添加要导入的资料或粘贴文章正文');
 
-  let saved = await steps.tool('import', 'import_article', { title, content, translation, sourceName });
+  let saved = await steps.tool(
+    'import',
+    'import_article',
+    { title, content, translation, sourceName },
+    (result) => {
+      if (!result.saved || !result.articleId)
+        throw failure('WORKFLOW_IMPORT_UNCONFIRMED', '文章导入尚未确认');
+    },
+  );
   const { articleId } = saved;
-  if (!saved.saved || !articleId) throw failure('WORKFLOW_IMPORT_UNCONFIRMED', '文章导入尚未确认');
   if (translate) {
-    saved = await steps.tool('translate', 'translate_article', { articleId, scope: 'all', direction });
-    if (!saved.saved)
-      throw failure('WORKFLOW_TRANSLATION_UNCONFIRMED', '文章已导入，翻译尚未保存，请继续原任务');
+    const args = { articleId, scope: 'all', direction };
+    saved = await steps.tool('translate', 'translate_article', args, (result) => {
+      if (!result.saved)
+        throw failure('WORKFLOW_TRANSLATION_UNCONFIRMED', '文章已导入，翻译尚未保存，请继续原任务');
+    });
   }
 
-  const article = await steps.tool('readback', 'get_article', { articleId, limit: 1 });
-  const hasTexts = article.contentCharacters > 0 && (!translate || article.translationCharacters > 0);
-  if (article.title !== title || !hasTexts || article.revision !== saved.revision) {
-    throw readBackFailed('文章保存回读不一致，请继续原任务');
-  }
+  const article = await steps.tool('readback', 'get_article', { articleId, limit: 1 }, (result) => {
+    const hasTexts = result.contentCharacters > 0 && (!translate || result.translationCharacters > 0);
+    if (result.title !== title || !hasTexts || result.revision !== saved.revision) {
+      throw readBackFailed('文章保存回读不一致，请继续原任务');
+    }
+  });
   return {
     ...{
       saved: true,

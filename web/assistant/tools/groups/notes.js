@@ -1,5 +1,5 @@
 import { failure } from '../../failure.js';
-import { targetNamed } from '../library-items.js';
+import { noteTargetNamed } from '../library-items.js';
 import { enumeration, integer, invalidArguments, object, text } from '../schema.js';
 import { stableId } from '../values.js';
 
@@ -72,7 +72,7 @@ export const noteTools = () => [
 async function noteTarget({ contentType: type = 'word', targetKey, query }, call) {
   const name = (targetKey || query || '').trim();
   if (!name) throw failure('CONTENT_NOT_FOUND', '请指定笔记对应的单词或词组');
-  const target = await targetNamed(call, type, name);
+  const target = await noteTargetNamed(call, type, name);
   if (!target) throw failure('CONTENT_NOT_FOUND', '没有找到笔记对应的真实词条');
   return target;
 }

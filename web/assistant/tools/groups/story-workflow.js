@@ -1,3 +1,4 @@
+import { plainMeaning } from '../../../lib/meanings.js';
 import { failure } from '../../failure.js';
 import { needsInput } from '../../results.js';
 import { matchAccounts, resolveStudents } from '../accounts.js';
@@ -70,7 +71,7 @@ async function writeStories(args, call, steps) {
   if (question) return needsInput(question);
 
   const request = { words: hints.map(({ word }) => word), meaningHints: hints, save: true, level, title };
-  const stories = await steps.tool('generate', 'generate_memory_story', request);
+  const stories = await steps.tool('generate', 'generate_memory_story', request, savedStories);
   const articles = await readBackStories(stories, steps);
   return {
     ...{
@@ -114,7 +115,7 @@ function meaningHints({ items, complete, incomplete }) {
   if (!Array.isArray(items)) throw unusable('学习资料返回格式无效');
   const hints = items.map((item) => ({
     word: textOfItem(item),
-    meaning: item.meaning_zh || item.meaning || '',
+    meaning: plainMeaning(item.meaning_zh || item.meaning || ''),
   }));
   if (hints.some(({ word }) => !word)) throw unusable('部分学习词条尚未取得英文内容，请继续读取');
   return [...new Map(hints.map((hint) => [normalized(hint.word), hint])).values()];
@@ -130,19 +131,30 @@ function questionAbout(count, quantity = 0) {
   return count < quantity ? `当前范围只有${count}个词，少于要求的${quantity}个，请调整数量` : '';
 }
 
+/** @param {ToolResult} stories */
+function savedStories({ saved, articles }) {
+  if (!saved || !articles?.length) throw failure('WORKFLOW_STORY_UNCONFIRMED', '记忆文章尚未全部保存');
+  if (articles.some((/** @type {Row} */ article) => !article.articleId || !article.saved))
+    throw failure('WORKFLOW_STORY_UNCONFIRMED', '记忆文章缺少保存回执');
+}
+
 /**
  * @param {ToolResult} stories
  * @param {Steps} steps
  */
-async function readBackStories({ saved, articles }, steps) {
-  if (!saved || !articles?.length) throw failure('WORKFLOW_STORY_UNCONFIRMED', '记忆文章尚未全部保存');
+async function readBackStories({ articles }, steps) {
   /** @type {Row[]} */
   const confirmed = [];
-  for (const [index, { articleId, saved: isSaved }] of articles.entries()) {
-    if (!articleId || !isSaved) throw failure('WORKFLOW_STORY_UNCONFIRMED', '记忆文章缺少保存回执');
-    const article = await steps.tool(`readback:${index}`, 'get_article', { articleId, limit: 1 });
-    const hasTexts = article.contentCharacters > 0 && article.translationCharacters > 0;
-    if (!hasTexts) throw readBackFailed('记忆文章正文或译文回读不完整');
+  for (const [index, { articleId }] of articles.entries()) {
+    const article = await steps.tool(
+      `readback:${index}`,
+      'get_article',
+      { articleId, limit: 1 },
+      (result) => {
+        const hasTexts = result.contentCharacters > 0 && result.translationCharacters > 0;
+        if (!hasTexts) throw readBackFailed('记忆文章正文或译文回读不完整');
+      },
+    );
     confirmed.push({ articleId, title: article.title, revision: article.revision, saved: true });
   }
   return confirmed;

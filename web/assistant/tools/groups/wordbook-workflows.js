@@ -104,36 +104,34 @@ async function create(args, call, steps) {
     return needsInput(`目前只有${itemCount}个有效词条，尚未满足原要求，请补充资料或明确调整数量`, counts);
   }
 
-  const saved = await steps.tool('saved', 'save_wordbook', { draftId });
-  const isSaved = saved.saved && saved.verified && saved.complete && saved.itemCount === itemCount;
-  if (!isSaved || !saved.wordbookId || !saved.revisionId)
-    throw failure('WORDWORKFLOW_SAVE_UNCONFIRMED', '词书保存尚未得到权威确认');
+  const saved = await steps.tool('saved', 'save_wordbook', { draftId }, (result) => {
+    const isSaved = result.saved && result.verified && result.complete && result.itemCount === itemCount;
+    if (!isSaved || !result.wordbookId || !result.revisionId)
+      throw failure('WORDWORKFLOW_SAVE_UNCONFIRMED', '词书保存尚未得到权威确认');
+  });
   const book = { wordbookId: saved.wordbookId, revisionId: saved.revisionId };
   const savedAnd = `已保存《${saved.title}》（共${saved.itemCount}个词条）并`;
   if (terms) {
-    const assigned = await steps.tool('assigned', 'assign_wordbook', { ...book, ...terms });
-    if (!isAssigned(assigned, book.revisionId, terms.studentIds))
-      throw failure('WORDWORKFLOW_ASSIGN_UNCONFIRMED', '词书已保存，布置尚未得到权威确认，请继续原任务');
+    const assigned = await steps.tool('assigned', 'assign_wordbook', { ...book, ...terms }, (result) => {
+      if (!isAssigned(result, book.revisionId, terms.studentIds))
+        throw failure('WORDWORKFLOW_ASSIGN_UNCONFIRMED', '词书已保存，布置尚未得到权威确认，请继续原任务');
+    });
     const summary = `${saved.summary}，并布置给${namesOf(assigned.students)}，每天${assigned.dailyNewWords}个`;
     return { ...saved, assigned: true, assignment: assigned, summary };
   }
   if (args.startStudy) {
-    const { started, verified, wordbookId } = await steps.tool('started', 'start_practice', {
-      mode: 'new',
-      ...book,
+    await steps.tool('started', 'start_practice', { mode: 'new', ...book }, (result) => {
+      if (!result.started || !result.verified || result.wordbookId !== book.wordbookId)
+        throw failure('WORDWORKFLOW_START_UNCONFIRMED', '词书已保存，学习尚未成功启动，请继续原任务');
     });
-    if (!started || !verified || wordbookId !== book.wordbookId)
-      throw failure('WORDWORKFLOW_START_UNCONFIRMED', '词书已保存，学习尚未成功启动，请继续原任务');
-    return { ...saved, started, summary: `${savedAnd}开始学习` };
+    return { ...saved, started: true, summary: `${savedAnd}开始学习` };
   }
   if (args.activate) {
-    const { activated, verified } = await steps.tool('activated', 'open_wordbook', {
-      ...book,
-      activate: true,
+    await steps.tool('activated', 'open_wordbook', { ...book, activate: true }, (result) => {
+      if (!result.activated || !result.verified)
+        throw failure('WORDWORKFLOW_ACTIVATE_UNCONFIRMED', '词书已保存，尚未设为当前在背词书，请继续原任务');
     });
-    if (!activated || !verified)
-      throw failure('WORDWORKFLOW_ACTIVATE_UNCONFIRMED', '词书已保存，尚未设为当前在背词书，请继续原任务');
-    return { ...saved, activated, summary: `${savedAnd}设为当前在背词书` };
+    return { ...saved, activated: true, summary: `${savedAnd}设为当前在背词书` };
   }
   return saved;
 }
@@ -195,9 +193,10 @@ async function assignExisting(args, call, steps) {
 
   const book = { wordbookId: matches[0].id, revisionId: args.revisionId || matches[0].current_revision_id };
   if (!book.revisionId) throw failure('REVISION_NOT_FOUND', '所选词书没有可布置版本');
-  const assigned = await steps.tool('assignment', 'assign_wordbook', { ...book, ...terms });
-  if (!isAssigned(assigned, book.revisionId, terms.studentIds))
-    throw failure('WORKFLOW_ASSIGN_UNCONFIRMED', '布置尚未得到权威确认');
+  const assigned = await steps.tool('assignment', 'assign_wordbook', { ...book, ...terms }, (result) => {
+    if (!isAssigned(result, book.revisionId, terms.studentIds))
+      throw failure('WORKFLOW_ASSIGN_UNCONFIRMED', '布置尚未得到权威确认');
+  });
   return { ...assigned, ...book, verified: true, links: linksToBook(assigned.title, book) };
 }
 

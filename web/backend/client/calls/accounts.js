@@ -51,7 +51,9 @@ export function accountCalls(cloud) {
     const { sessionIdentity, signal } = cloud.pinned(options);
     if (!(await cloud.ensureSession(sessionIdentity)) || !sessionIdentity.userId) throw signInAgain();
     cloud.assertSessionIdentity(sessionIdentity);
-    const init = { method: 'POST', body: JSON.stringify(body), signal };
+    // Removing an account's records takes longer than an ordinary write.
+    const timeLimit = /** @type {const} */ ('accountDeletion');
+    const init = { method: 'POST', body: JSON.stringify(body), signal, timeLimit };
     const answer = await cloud.request('/functions/v1/account-management', init);
     cloud.assertSessionIdentity(sessionIdentity);
     return answer;
@@ -64,10 +66,12 @@ export function accountCalls(cloud) {
   async function storeAvatar(objectPath, file) {
     const headers = { 'Content-Type': 'image/jpeg', 'Cache-Control': '3600', 'x-upsert': 'true' };
     const init = { method: 'POST', headers: cloud.requestHeaders({ headers }), body: file };
-    const response = await cloud.send(`/storage/v1/object/${objectPath}`, init);
-    if (response.ok) return;
-    const data = await readBody(response);
-    throw errorWith(data?.message || data?.error || '头像上传失败', { status: response.status, data });
+    await cloud.timed('upload', null, async (signal) => {
+      const response = await cloud.send(`/storage/v1/object/${objectPath}`, { ...init, signal });
+      if (response.ok) return;
+      const data = await readBody(response);
+      throw errorWith(data?.message || data?.error || '头像上传失败', { status: response.status, data });
+    });
   }
 
   return {

@@ -1,3 +1,4 @@
+import { errorWith } from '../../../lib/errors.js';
 import {
   DEFAULT_DAILY_LIMIT,
   TOTAL_SCOPE,
@@ -107,7 +108,10 @@ function budgetArguments(config) {
 
   const input = checkedMicros(config.inputPrice);
   const cached = (cachedInputPrice ?? '') === '' ? undefined : checkedMicros(cachedInputPrice);
-  if (cached !== undefined && cached > input) throw new Error('缓存输入单价不能高于输入单价');
+  if (cached !== undefined && cached > input) {
+    // Named as the setting, so that a form can say it beside its field.
+    throw errorWith('缓存输入单价不能高于输入单价', { field: 'cachedInputPrice' });
+  }
   return {
     ...limit,
     p_input_price: input,

@@ -26,6 +26,22 @@ export function dictationCalls(cloud) {
   const onPaper = (name) => (paperId, options) => cloud.membershipRpc(name, { p_paper_id: paperId }, options);
 
   return {
+    /**
+     * Which official books this account's export page may turn into papers.
+     * @type {(options?: CallOptions) => Promise<import('../../../lib/export-policy.js').ExportPolicy>}
+     */
+    getDictationExportPolicy: (options) => cloud.membershipRpc('get_dictation_export_policy', {}, options),
+    /** @type {(options?: CallOptions) => Promise<import('../../../lib/export-policy.js').ExportPolicy>} */
+    adminGetDictationExportPolicy: (options) =>
+      cloud.membershipRpc('admin_get_dictation_export_policy', {}, options),
+    /** @type {(allowAllBooks: boolean, allowedBookKeys: string[], options?: CallOptions) => Promise<Row>} */
+    adminSaveDictationExportPolicy: (allowAllBooks, allowedBookKeys, options) =>
+      cloud.membershipRpc(
+        'admin_save_dictation_export_policy',
+        { p_allow_all_books: allowAllBooks, p_allowed_book_keys: allowedBookKeys },
+        options,
+      ),
+
     revokeDictationAccessToken: onPaper('revoke_dictation_access_token'),
     deleteDictationPaper: onPaper('delete_dictation_paper'),
     readAssignedDictationForAssessment: onPaper('read_assigned_dictation_for_assessment'),

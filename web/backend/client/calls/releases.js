@@ -17,14 +17,17 @@ export function releaseCalls(cloud) {
     async getReleaseDownload(platform, { target = 'windows-x86_64', signal } = {}) {
       if (!PLATFORMS.includes(platform)) throw new Error('不支持的安装平台');
       const parameters = new URLSearchParams(platform === 'windows' ? { platform, target } : { platform });
-      const response = await cloud.send(`/functions/v1/app-update?${parameters}`, {
-        headers: cloud.requestHeaders({ auth: false }),
-        cache: 'no-store',
-        signal,
+      const data = await cloud.timed('read', signal, async (timedSignal) => {
+        const response = await cloud.send(`/functions/v1/app-update?${parameters}`, {
+          headers: cloud.requestHeaders({ auth: false }),
+          cache: 'no-store',
+          signal: timedSignal,
+        });
+        const body = await readBody(response);
+        if (!response.ok)
+          throw errorWith(body?.error || '暂时无法读取下载地址', { status: response.status, data: body });
+        return body;
       });
-      const data = await readBody(response);
-      if (!response.ok)
-        throw errorWith(data?.error || '暂时无法读取下载地址', { status: response.status, data });
       if (!data?.url) return null;
       return {
         platform,

@@ -108,7 +108,7 @@ export function settingsSheet(options, { mode, repeats, rate }, customRepeats) {
   ];
   const rates = RATES.map((value) => ({ value, label: value.toFixed(1) }));
   const attrs = { 'aria-label': '播放次数', min: 1, step: 1, placeholder: '输入次数' };
-  const customForm = html`<form id="audioRepeatsForm" class="audio-repeats-form" novalidate>
+  const customForm = html`<form id="audioRepeatsForm" class="audio-repeats-form" data-open-to-guests novalidate>
     ${input({ name: 'repeats', type: 'number', value: repeats || '', attrs })}${button('应用', { type: 'submit' })}
   </form>`;
   return sheet(
