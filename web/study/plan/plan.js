@@ -298,6 +298,18 @@ export function createPlan(app, engine, { ensureRecord }) {
   }
 
   /**
+   * What a review session starts from, from one walk through the records: what is due, and for the recent
+   * ones the day's review round.
+   * @param {boolean} [backlog] the due records from before the review history window instead
+   * @returns {{ due: ProgressEntry[], task?: ReturnType<typeof reviewRound> }}
+   */
+  function reviewStart(backlog = false) {
+    const day = app.processedStudyDay();
+    const { recent, backlog: older, also } = app.progress.dueProgressEntries(day, reviewedOn(engine, day));
+    return backlog ? { due: older } : { due: recent, task: reviewRound(recent, also, day) };
+  }
+
+  /**
    * @param {readonly ProgressEntry[]} dueEntries
    * @param {readonly ProgressEntry[]} reviewed the records reviewed on the day
    * @param {string} day
@@ -348,6 +360,7 @@ export function createPlan(app, engine, { ensureRecord }) {
     bookMetrics,
     todayTaskMetrics,
     reviewTaskMetrics,
+    reviewStart,
     studyQueueForMode,
     weakWords,
     todayCounts: () => ({ newCount: startedCount(), reviewedCount: dailyReviewCount() }),

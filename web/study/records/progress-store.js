@@ -94,12 +94,17 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
   }
 
   /**
-   * Everything due on a day, split by the review history window.
+   * Everything due on a day, split by the review history window; and, from the same walk, the records that
+   * `also` picks out, since a long history makes each walk cost.
    * @param {string} day
+   * @param {(record: ProgressRecord) => unknown} [also]
    */
-  function dueEntries(day) {
+  function dueEntries(day, also) {
     const dayEnd = studyDayStart(addDateKey(day, 1));
-    const candidates = entries((record) => record.firstStudied && (record.nextDue ?? 0) < dayEnd).filter(
+    /** @param {ProgressRecord} record */
+    const isCandidate = (record) => record.firstStudied && (record.nextDue ?? 0) < dayEnd;
+    const walked = entries(also ? (record) => isCandidate(record) || also(record) : isCandidate);
+    const candidates = (also ? walked.filter(({ record }) => isCandidate(record)) : walked).filter(
       (entry) => !isManualMastered(entry),
     );
     const records = Object.fromEntries(candidates.map(({ identity, record }) => [identity, record]));
@@ -110,6 +115,7 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     return {
       recent: due.filter(({ record }) => lastActivity(record) >= windowStart),
       backlog: due.filter(({ record }) => lastActivity(record) < windowStart),
+      also: also ? walked.filter(({ record }) => also(record)) : [],
     };
   }
 
@@ -151,8 +157,12 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     reconcileProgressWithWords,
     entries,
     progressSummary,
-    /** Both halves of the day's due records, from one walk through the store. */
-    dueProgressEntries: (day = processedStudyDay()) => dueEntries(day),
+    /**
+     * Both halves of the day's due records, and those that `also` picks out, from one walk through the store.
+     * @param {string} [day]
+     * @param {(record: ProgressRecord) => unknown} [also]
+     */
+    dueProgressEntries: (day = processedStudyDay(), also = undefined) => dueEntries(day, also),
     allDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).recent,
     historicalDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).backlog,
     globalDueCount: (day = processedStudyDay()) => dueEntries(day).recent.length,

@@ -51,22 +51,21 @@ export function createStarter(app) {
 
     const resuming =
       app.study.canResume(mode) && (!items || (mode === 'book-review' && areStillQueued(items)));
-    if (!items && (!resuming || isDueMode(mode))) await warmUp(mode);
+    // One walk through the records serves the warm-up and the session, unless a download comes between.
+    const revision = app.study.progressRevision();
+    const takeDue = () =>
+      items || resuming || !isDueMode(mode) ? undefined : app.plan.reviewStart(mode === 'history');
+    let due = takeDue();
+    if (!items && (!resuming || isDueMode(mode))) await warmUp(mode, due?.due);
     const asksWords =
       (items ?? app.book.words()).some(({ contentType }) => contentType === 'word') || mode !== 'new';
     if (asksWords && mode !== 'book-review') await Promise.race([referenceData, delay(REFERENCE_WAIT_MS)]);
     if (!isCurrent()) return false;
 
-    // Taken only now, so that whatever a download changed during the waits is in it.
-    const due = items || resuming ? undefined : dueEntriesOf(mode);
-    const queue = items ?? (resuming ? undefined : availableItems(mode, due));
+    if (due && revision !== app.study.progressRevision()) due = takeDue();
+    const queue = items ?? (resuming ? undefined : availableItems(mode, due?.due));
     if (queue === null) return false;
-    await open(
-      mode,
-      !resuming,
-      queue,
-      mode === 'review' && due ? app.plan.reviewTaskMetrics(due) : undefined,
-    );
+    await open(mode, !resuming, queue, due?.task);
     return true;
   }
 
@@ -77,11 +76,15 @@ export function createStarter(app) {
     return items.every((item) => queued.has(studyItemCacheKey(item)));
   }
 
-  /** @param {string} mode When this fails or takes too long, the session starts with what is at hand. */
-  async function warmUp(mode) {
+  /**
+   * When this fails or takes too long, the session starts with what is at hand.
+   * @param {string} mode
+   * @param {ProgressEntry[]} [due] what is due, for a review or backlog session, if just taken
+   */
+  async function warmUp(mode, due) {
     const { startStudyWarmup, waitForStudyWarmup } = app.warmups;
     const revision = app.study.progressRevision();
-    await waitForStudyWarmup(startStudyWarmup(mode)).catch(warn('Study warm-up failed'));
+    await waitForStudyWarmup(startStudyWarmup(mode, due)).catch(warn('Study warm-up failed'));
     if (isDueMode(mode) && revision !== app.study.progressRevision())
       await waitForStudyWarmup(startStudyWarmup(mode)).catch(warn('Study warm-up failed'));
   }
