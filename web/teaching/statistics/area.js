@@ -1,6 +1,7 @@
 import { currentStudyDay } from '../../lib/dates.js';
 import { delegate } from '../../lib/delegate.js';
 import { paint } from '../../lib/html.js';
+import { createLearnedCounter } from './learned-count.js';
 
 /** Raise it when the model's shape changes, so that an older frame is not painted. */
 const LAYOUT = 1;
@@ -18,6 +19,8 @@ export function installStatistics(app) {
   }
 
   const frameKey = () => JSON.stringify([app.getOwnerId(), selection(), LAYOUT]);
+  const learned = createLearnedCounter(() => ({ ownerId: app.getOwnerId(), progress: app.state.progress }));
+  let recounting = false;
 
   function storedModel() {
     const frame = app.state.ui.statsFirstFrame;
@@ -25,10 +28,12 @@ export function installStatistics(app) {
   }
 
   function liveModel() {
+    const count = learned.current();
+    if (count.kept) recountInAPause();
     const model = data.statsModel({
       ...selection(),
       rows: app.learningStats.ownDailyRows(),
-      learnedCount: learnedCount(app.state.progress),
+      learnedCount: count.value,
       registeredAt: app.getProfile()?.created_at,
     });
     const text = JSON.stringify(model);
@@ -37,6 +42,19 @@ export function installStatistics(app) {
       app.saveState();
     }
     return model;
+  }
+
+  /** The kept count is checked behind the page, so that a long history never holds up its opening. */
+  async function recountInAPause() {
+    if (recounting) return;
+    recounting = true;
+    try {
+      const ownerId = app.getOwnerId();
+      const changed = (await app.yieldBackgroundWork(ownerId)) && learned.recount();
+      if (changed && app.state.route === 'stats') app.screens.refresh();
+    } finally {
+      recounting = false;
+    }
   }
 
   /** @param {Partial<UiState>} change */
@@ -58,31 +76,4 @@ export function installStatistics(app) {
         select({ statsCalendarOffset: Math.min(0, selection().monthOffset + Number(dataset.statsMonth)) }),
     }),
   );
-}
-
-/**
- * How many items have been learnt: records with a first study, one for each word where they name one. A
- * long history has tens of thousands and the page waits for this, so it is one walk that makes nothing
- * for a record under its own word's key, which nearly all are.
- * @param {Record<string, ProgressRecord>} progress
- */
-export function learnedCount(progress) {
-  /** @param {ProgressRecord | undefined} record */
-  const isLearned = (record) =>
-    Boolean(record?.firstStudied && !record.mergedToWordId && !record.mergedToPhraseId);
-  let count = 0;
-  /** @type {Set<string>} words of records kept under another key */
-  const strays = new Set();
-  for (const key of Object.keys(progress)) {
-    const record = progress[key];
-    if (!isLearned(record)) continue;
-    const id = record.wordId;
-    if (!id || (key.length === id.length + 3 && key.startsWith('id:') && key.endsWith(id))) count += 1;
-    else strays.add(id);
-  }
-  for (const id of strays) {
-    const own = progress[`id:${id}`];
-    if (!isLearned(own) || own.wordId !== id) count += 1;
-  }
-  return count;
 }
