@@ -11,8 +11,8 @@ const MOST_MEMORY_RATIO = 1.5;
 const STAGES = {
   app_process_start: 'the first statement of app.js',
   cached_home_frame: 'the cached home frame',
-  local_learning_hydrated: "the learner's records read",
   first_frame: 'the first frame',
+  local_learning_hydrated: "the learner's records read, behind it",
 };
 
 /**
@@ -31,11 +31,13 @@ function measureSignedInStart(environment) {
             (name) => performance.timeOrigin + (performance.getEntriesByName(name)[0]?.startTime ?? NaN),
           )
         : null;
-    const [interactive, ...stages] = await waitUntil(
-      () => page.evaluate(readMarks, ['first_interactive', ...Object.keys(STAGES)]).catch(() => null),
+    const [interactive] = await waitUntil(
+      () => page.evaluate(readMarks, ['first_interactive']).catch(() => null),
       'the page to respond',
     );
     await waitUntilSettled({ page });
+    // The records are read after the first screen answers.
+    const stages = await page.evaluate(readMarks, Object.keys(STAGES));
     return {
       interactiveMs: interactive - started,
       memoryMiB: memoryMiB(host.child.pid),

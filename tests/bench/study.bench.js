@@ -1,7 +1,8 @@
 // The study screen for a learner of some years: answering, opening a book, memory, and start-up.
-import { answer, KEYBOARD, nextQuestion, planDay } from '../e2e/study/steps.js';
+import { answer, nextQuestion, planDay } from '../e2e/study/steps.js';
 import { HOST_PROGRAM, HostProcess } from '../e2e/support/host.js';
 import { launchApp, waitUntil } from '../e2e/support/index.js';
+import { timeAnswer } from './support/answers.js';
 import { measureEmptyWindow, medians, memoryMiB, printFigure, scoped } from './support/index.js';
 
 const TIMED_ANSWERS = 100;
@@ -40,32 +41,6 @@ async function launchLearner(t, records) {
     await learning.persistNativeProgressSnapshot();
   }, records);
   return app;
-}
-
-/** From the click until the stored answer's feedback or detail page has been drawn. */
-async function timeAnswer(app, correct) {
-  const question = await nextQuestion(app);
-  const milliseconds = await app.page.evaluate(
-    async (index) => {
-      // A learner reads the question first, and the page has its idle time.
-      await new Promise((resolve) => setTimeout(resolve, 250));
-      const clicked = performance.now();
-      document.querySelectorAll('[data-study-option]')[index].click();
-      await new Promise((resolve) => {
-        const observer = new MutationObserver(() => {
-          if (!document.querySelector('.item-study, .is-answered')) return;
-          observer.disconnect();
-          requestAnimationFrame(() => setTimeout(resolve));
-        });
-        observer.observe(LumaquillApp.root, { childList: true });
-      });
-      return performance.now() - clicked;
-    },
-    correct ? question.right : question.wrong,
-  );
-  if (!correct) await KEYBOARD.goOn(app);
-  await KEYBOARD.goOn(app);
-  return milliseconds;
 }
 
 async function answerPercentile95(app) {

@@ -29,22 +29,43 @@ export function rememberFrame(state, figures) {
   return true;
 }
 
-/** @param {AppState} state */
+/**
+ * The last frame of this account and book. One of an earlier study day still shows the book and its lists
+ * at once, but not the day's task, which only the learner's records can tell.
+ * @param {AppState} state
+ * @returns {HomeFigures | null}
+ */
 export function usableFrame(state) {
   const frame = state.ui.homeFirstFrame;
-  if (!state.cloudProfile?.id || frame?.key !== homePreviewKey(state)) return null;
-  return frame.book?.total > 0 && frame.task && typeof frame.bookTitle === 'string' ? frame : null;
+  if (!state.cloudProfile?.id || !frame || !(frame.book?.total > 0) || !frame.task) return null;
+  if (typeof frame.bookTitle !== 'string') return null;
+  if (frame.key === homePreviewKey(state)) return frame;
+  const day = dayOfKey(frame.key);
+  return day && frame.key === homePreviewKey(state, day) ? { ...frame, dayUnknown: true } : null;
 }
 
-/** @param {AppState} state */
-function homePreviewKey({ cloudProfile, library }) {
+/**
+ * @param {AppState} state
+ * @param {string} [day]
+ */
+function homePreviewKey({ cloudProfile, library }, day = currentStudyDay()) {
   return JSON.stringify([
     cloudProfile?.id,
-    currentStudyDay(),
+    day,
     library.contentType,
     library.selectedBookCode,
     library.selectedPhraseBookCode,
     library.activeUserWordbookId,
     library.activeUserRevisionId,
   ]);
+}
+
+/** @param {unknown} key */
+function dayOfKey(key) {
+  try {
+    const day = JSON.parse(String(key))[1];
+    return typeof day === 'string' ? day : null;
+  } catch {
+    return null;
+  }
 }

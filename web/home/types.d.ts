@@ -27,6 +27,8 @@ interface HomeFigures {
   taskSource: string;
   bookTitle: string;
   badge: string;
+  /** From an earlier study day: the task and the book's due count are last time's, and not shown. */
+  dayUnknown?: boolean;
   /** The official catalogues, so that the book page can be browsed during start-up. */
   books: import('../study/library/books.js').Book[];
   phraseBooks: import('../study/library/books.js').Book[];

@@ -7,6 +7,7 @@ import {
   iconButton,
   listGroup,
   listRow,
+  loadingState,
   page,
   progressBar,
   section,
@@ -46,7 +47,7 @@ export function homePage(figures, context) {
     studyCard(figures, context),
     context.invitations,
     html`<div class="columns">
-      ${section({ title: '今日任务', aside: `${figures.task.percent}%` }, taskCard(figures))}
+      ${todaySection(figures)}
       ${section(
         { title: isPhraseBook(figures) ? '当前词组书' : '当前词书', aside: `${figures.book.percent}%` },
         bookCard(figures),
@@ -55,6 +56,17 @@ export function homePage(figures, context) {
     </div>`,
     section({ title: '快捷工具', aside: '长按拖动' }, context.shortcuts),
   );
+}
+
+/** @param {HomeFigures} figures */
+function todaySection(figures) {
+  if (figures.dayUnknown) {
+    return section(
+      { title: '今日任务' },
+      card({ className: 'home-task' }, loadingState('正在读取今日任务…')),
+    );
+  }
+  return section({ title: '今日任务', aside: `${figures.task.percent}%` }, taskCard(figures));
 }
 
 /** @param {HomeFigures} figures */
@@ -77,12 +89,17 @@ function studyCard(figures, context) {
     icon: 'history',
     attrs: { 'data-home-study': 'review' },
   };
+  const reviewable = figures.dayUnknown || task.due > 0 || context.guest;
+  // Last time's figures of the day are not today's: the places stay, so that nothing moves when they come.
+  const figuresOfDay = figures.dayUnknown
+    ? [task.bookComplete ? learning : { ...learning, value: '—', unit: '' }, { label: '待复习', value: '—' }]
+    : [learning, { label: '待复习', value: task.due }];
   return html`<section class="home-hero">
     <h1 class="truncate">${context.nickname ? `${context.nickname}，${greeting}！` : greeting}</h1>
-    ${stats([learning, { label: '待复习', value: task.due }])}
+    ${stats(figuresOfDay)}
     <div class="cluster">
       ${learnButton(figures, context.settings.extraBatch)}
-      ${button('复习', { ...review, disabled: task.due === 0 && !context.guest })}
+      ${button('复习', { ...review, disabled: !reviewable })}
     </div>
   </section>`;
 }
@@ -97,7 +114,7 @@ function learnButton(figures, extraBatch) {
   if (task.bookComplete) {
     return button('全书复习', { ...look, icon: 'repeat', attrs: { 'data-home-study': 'book-review' } });
   }
-  if (task.newCount >= task.target && !task.pendingNewCount) {
+  if (!figures.dayUnknown && task.newCount >= task.target && !task.pendingNewCount) {
     const attrs = { 'data-count': extraBatch, 'data-requires-account': true };
     const label = `再学 ${extraBatch} ${isPhraseBook(figures) ? '组' : '个'}`;
     return button(label, { ...look, icon: 'plus', action: 'add-more', attrs });
@@ -156,13 +173,15 @@ function timeEstimate(task) {
 }
 
 /** @param {HomeFigures} figures */
-function bookCard({ book, bookTitle, badge: cover }) {
+function bookCard({ book, bookTitle, badge: cover, dayUnknown }) {
   return card(
     { route: 'quick', className: 'home-book' },
     html`<span class="home-book-cover">${cover}</span>
       <span class="home-book-text">
         <strong class="truncate">${bookTitle}</strong>
-        <span class="muted small">初学 ${book.learned}/${book.total} · 已掌握 ${book.mastered} · 待复习${book.due}</span>
+        <span class="muted small"
+          >初学 ${book.learned}/${book.total} · 已掌握 ${book.mastered}${!dayUnknown && ` · 待复习${book.due}`}</span
+        >
         ${progressBar(book.percent, { label: '初学进度' })}
       </span>`,
   );

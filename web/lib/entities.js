@@ -17,6 +17,8 @@ const GENERAL_ID_FIELDS = ['entityId', 'entity_id', 'contentId', 'content_id', '
  */
 export function entityTypeOf(item, fallback = 'word') {
   const named = item?.entityType || item?.entity_type || item?.contentType || item?.content_type;
+  // Asked of every record in a long history, which nearly always carries one of these already.
+  if (named === 'word' || named === 'phrase' || named === 'unmatched') return named;
   if (!named && (item?.phraseId || item?.phrase_id)) return 'phrase';
   if (!named && (item?.userEntryId || item?.user_entry_id)) return 'unmatched';
   const name = String(named || fallback).toLowerCase();

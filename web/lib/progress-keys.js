@@ -33,7 +33,8 @@ export function progressIdentity(key, record) {
   if (record.mergedAt) return null;
   const contentType = record.contentType ?? contentTypeOfKey(key);
   const prefix = KEY_PREFIXES[contentType];
-  const ownId = { word: record.wordId, phrase: record.phraseId, unmatched: record.userEntryId }[contentType];
+  const ownId =
+    contentType === 'word' ? record.wordId : contentType === 'phrase' ? record.phraseId : record.userEntryId;
   const id = record.contentId || ownId || (key.startsWith(prefix) ? key.slice(prefix.length) : '');
   return id ? { contentType, id, identity: `${contentType}:${id}` } : null;
 }

@@ -70,14 +70,14 @@ function installHomeFigures(app) {
     unavailableNotice: () => libraryUnavailable(app.library.condition),
     figures() {
       if (!app.library.isReady()) return null;
-      const due = app.progress.allDueProgressEntries();
+      const { recent: due, backlog } = app.progress.dueProgressEntries();
       const book = app.plan.bookMetrics(due);
       const { daily, pendingNewQueue, ...task } = app.plan.todayTaskMetrics(due, book);
       return {
         book,
         task: { ...task, pendingNewCount: pendingNewQueue },
         weakCount: app.progress.allWeakProgressEntries().length,
-        backlogCount: app.progress.historicalDueProgressEntries().length,
+        backlogCount: backlog.length,
         taskTeacher: app.plan.activeTeacherTask()?.teacher ?? null,
         bookTitle: app.book.currentBookTitle(),
         badge: app.book.currentBookBadge(),

@@ -1,16 +1,21 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBKeyRange } from 'fake-indexeddb';
 import { create } from '../../../web/app/learning/store.js';
 import { requestResult } from '../../../web/lib/indexed-db.js';
 
 function openStore() {
   const indexedDB = new IDBFactory();
-  const runtimeRows = async (mode) => {
+  const rowsOf = (name) => async (mode) => {
     const database = await requestResult(indexedDB.open('lumaquill_learning_v1'));
-    return database.transaction('runtime', mode).objectStore('runtime');
+    return database.transaction(name, mode).objectStore(name);
   };
-  return { store: create({ indexedDB }), runtimeRows };
+  const runtimeRows = rowsOf('runtime');
+  return {
+    store: create({ indexedDB, keyRange: IDBKeyRange }),
+    runtimeRows,
+    progressRows: rowsOf('progress'),
+  };
 }
 
 const queueOf = (length) => Array.from({ length }, (_, index) => ({ itemId: `w${index}:new:1`, attempt: 1 }));
@@ -125,4 +130,38 @@ test('a runtime stored whole by an older version is read as it was', async () =>
   await store.hydrate('ann');
   await requestResult((await runtimeRows('readwrite')).put({ ownerId: 'ann', value: runtime, updatedAt: 1 }));
   assert.deepEqual((await store.hydrate('ann')).runtime, runtime);
+});
+
+test("a long history is read in pages, all of it and nothing of another account's", async () => {
+  const { store } = openStore();
+  const history = (count, from = 0) =>
+    Object.fromEntries(Array.from({ length: count }, (_, n) => [`id:w${from + n}`, { reviewStage: n % 7 }]));
+  // Accounts whose ids begin alike never reach into each other's pages.
+  await store.mergeSnapshot('ann', { progress: history(2500) });
+  for (const owner of ['anna', 'an', 'ann x'])
+    await store.mergeSnapshot(owner, { progress: history(3, 9000) });
+
+  const pages = [];
+  const { progress } = await store.hydrate('ann', {
+    eachPage(page) {
+      pages.push(Object.keys(page).length);
+      for (const record of Object.values(page)) record.seen = true;
+    },
+  });
+  assert.deepEqual(pages, [1000, 1000, 500]);
+  assert.deepEqual(
+    progress,
+    Object.fromEntries(
+      Object.entries(history(2500)).map(([key, record]) => [key, { ...record, seen: true }]),
+    ),
+  );
+});
+
+test('a record whose id does not follow the account is still read, from the account index', async () => {
+  const { store, progressRows } = openStore();
+  await store.mergeSnapshot('ann', { progress: { 'id:w1': { reviewStage: 1 } } });
+  const stray = { recordId: 'w2', ownerId: 'ann', key: 'id:w2', value: { reviewStage: 2 }, updatedAt: 1 };
+  await requestResult((await progressRows('readwrite')).put(stray));
+  const { progress } = await store.hydrate('ann');
+  assert.deepEqual(progress, { 'id:w1': { reviewStage: 1 }, 'id:w2': { reviewStage: 2 } });
 });

@@ -48,6 +48,23 @@ test('a first frame serves only the account, day and book it was made for', (t) 
   assert.equal(usableFrame(state).bookTitle, BUSY_DAY.bookTitle);
   assert.equal(usableFrame({ ...state, cloudProfile: { id: 'other' } }), null);
   assert.equal(usableFrame({ ...state, library: { ...state.library, selectedBookCode: 'cet4' } }), null);
+  assert.equal(usableFrame(state).dayUnknown, undefined);
   t.mock.timers.setTime(new Date(2026, 11, 2, 4).getTime());
-  assert.equal(usableFrame(state), null);
+  assert.equal(usableFrame(state).dayUnknown, true);
+  assert.equal(usableFrame({ ...state, cloudProfile: { id: 'other' } }), null);
+});
+
+test("a frame of an earlier day shows the book and its lists, but not that day's task", () => {
+  const settings = { extraBatch: 15, reviewHistoryDays: 60 };
+  const context = { nickname: '', hour: 9, guest: false, settings, shortcuts: '' };
+  const finished = { ...BUSY_DAY.task, ...NOTHING_LEFT };
+  const text = markupText(
+    homePage({ ...figuresOf({ ...BUSY_DAY, task: finished }), dayUnknown: true }, context),
+  );
+  assert.match(text, /正在读取今日任务/);
+  assert.match(text, new RegExp(BUSY_DAY.bookTitle));
+  assert.match(text, />新学</);
+  assert.match(text, /"button" data-home-study="review"/);
+  assert.match(text, /待复习[^]*—/);
+  assert.doesNotMatch(text, /今日任务已完成|再学|待复习\d|\/30/);
 });

@@ -132,3 +132,26 @@ test('only words from before the passes existed are taken as having finished the
   ];
   for (const [row, passed] of cases) assert.equal(engine.day0Passed(engine.normalizeProgress(row)), passed);
 });
+
+test('a record is read as it stands only while every field is sound; any unsound one has it rebuilt', () => {
+  const now = Date.parse('2026-12-01T12:00:00Z');
+  const sound = engine.normalizeProgress({ wordId: 'w1', firstStudied: now, day0_pass1_completed: true });
+  assert.equal(engine.normalizeProgress(sound, now, false), sound);
+  assert.equal(engine.nextIncompletePass(sound), 2);
+  const unsound = [
+    ['contentId', 'w2'],
+    ['day0Pass3Completed', 1],
+    ['lapseCount', -1],
+    ['relearningStep', '1'],
+    ['weaknessScore', null],
+    ['schedulerSchemaVersion', 5],
+    ['nextDue', null],
+    ['actualReviewedAt', Number.NaN],
+    ['masteryStage', ''],
+    ['learningStage', 'review'],
+  ];
+  for (const [field, value] of unsound) {
+    const record = { ...sound, [field]: value };
+    assert.notEqual(engine.normalizeProgress(record, now, false), record, field);
+  }
+});

@@ -1,6 +1,6 @@
 // The page without its screens, on a computer of its own: the real state, stores, session and synchronisation.
 import { randomUUID } from 'node:crypto';
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBKeyRange } from 'fake-indexeddb';
 
 import { createLocalLearning } from '../../../web/app/learning/local-learning.js';
 import { create as createStore } from '../../../web/app/learning/store.js';
@@ -89,7 +89,10 @@ function createApp({ cloud, library }, { storage, indexedDB }) {
     waits: [],
   });
   app.persistence = createPersistence(app, storage);
-  app.learning = createLocalLearning(app, { ...engine, store: createStore({ indexedDB }) });
+  app.learning = createLocalLearning(app, {
+    ...engine,
+    store: createStore({ indexedDB, keyRange: IDBKeyRange }),
+  });
   app.studyDay = createStudyDay(app);
   app.session = createSession(app);
   app.marks = createMarks(app, engine);

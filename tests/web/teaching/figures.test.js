@@ -6,6 +6,7 @@ import * as engine from '../../../web/study/engine/index.js';
 import { progressFromRemote } from '../../../web/sync/download/remote-progress.js';
 import { dailyModel, duration, weeklyModel } from '../../../web/teaching/reports/model.js';
 import { create, monthlySeries, statsModel, streakFor } from '../../../web/teaching/statistics/data.js';
+import { createLearnedCounter, learnedCount } from '../../../web/teaching/statistics/learned-count.js';
 import { dailySeries, statsMarkup, trendMarkup } from '../../../web/teaching/statistics/view.js';
 import { assignedWordbooks, bookMetrics } from '../../../web/teaching/student/metrics.js';
 
@@ -161,4 +162,41 @@ test("an assigned book's figures honour marks and the history window, and refuse
   });
   for (const stray of [row(1, { user_id: 'x' }), row(1, null, { wordbook: { revision_id: 'x' } })])
     assert.throws(() => books(stray), { code: 'STUDENT_SCOPE_MISMATCH' });
+});
+
+test('the learnt words count each word once, under whatever key its records are kept', () => {
+  const studied = { firstStudied: 1 };
+  const cases = [
+    [{ 'id:w1': { ...studied, wordId: 'w1' }, 'key:apple': { ...studied, wordId: 'w1' } }, 1],
+    [{ 'key:apple': { ...studied, wordId: 'w1' }, apple: { ...studied, wordId: 'w1' } }, 1],
+    [{ 'id:w1': { wordId: 'w1' }, 'key:apple': { ...studied, wordId: 'w1' } }, 1],
+    [
+      { 'id:w1': { ...studied, wordId: 'w1' }, 'id:w2': { ...studied, wordId: 'w2', mergedToWordId: 'w1' } },
+      1,
+    ],
+    [{ 'phrase:p1': studied, 'unmatched:u1': studied, 'id:w1': { wordId: 'w1' } }, 2],
+  ];
+  for (const [progress, count] of cases)
+    assert.equal(learnedCount(progress), count, JSON.stringify(progress));
+});
+
+test('the learnt count is kept while the records stay as many, and a recount catches a change in place', () => {
+  const studied = (wordId) => ({ firstStudied: 1, wordId });
+  const records = { ownerId: 'a', progress: { 'id:w1': studied('w1'), 'id:w2': { wordId: 'w2' } } };
+  const counter = createLearnedCounter(() => records);
+  assert.deepEqual(counter.current(), { value: 1, kept: false });
+  assert.deepEqual(counter.current(), { value: 1, kept: true });
+
+  records.progress['id:w3'] = studied('w3');
+  assert.deepEqual(counter.current(), { value: 2, kept: false });
+  records.progress['id:w2'].firstStudied = 2;
+  assert.deepEqual(counter.current(), { value: 2, kept: true });
+  assert.equal(counter.recount(), true);
+  assert.deepEqual(counter.current(), { value: 3, kept: true });
+  assert.equal(counter.recount(), false);
+
+  records.ownerId = 'b';
+  assert.deepEqual(counter.current(), { value: 3, kept: false });
+  records.progress = { ...records.progress };
+  assert.equal(counter.current().kept, false);
 });

@@ -62,6 +62,9 @@ async function bootstrapApplication(app) {
     app.render();
     await yieldStudyFeedbackFrame();
     app.startup.mark('cached_home_frame');
+    // Last time's home page is the first screen, drawn from local storage alone: it answers now, and the
+    // learner's records, however many, are read behind it.
+    await markInteractive(app);
   }
 
   try {
@@ -77,17 +80,21 @@ async function bootstrapApplication(app) {
   activation?.complete();
   app.render();
   app.preload.afterStartup();
-  await becomeInteractive(app);
+  if (!activation) await markInteractive(app);
+  await finishStartup(app);
 }
 
 /** @param {App} app */
-async function becomeInteractive(app) {
+async function markInteractive(app) {
   await new Promise(requestAnimationFrame);
   app.startup.mark('first_frame', { publish: true });
   await new Promise(requestAnimationFrame);
   app.startup.mark('first_interactive', { publish: true });
-  app.saveState();
+}
 
+/** @param {App} app */
+async function finishStartup(app) {
+  app.saveState();
   await delay(0);
   await app.learning.hydrateLocalLearningState().catch(warn('Local learning state hydration failed'));
   (await app.on.interactive.settle()).forEach(warn('Start-up work failed'));

@@ -36,15 +36,23 @@ export function createHydration(app, { store, normalizeProgress }) {
   async function hydrate(run) {
     const { ownerId } = run;
     const isCurrent = () => current === run && app.learning.learningStoreOwnerId() === ownerId;
-    // Behind the queue: signing out has just written this account's last changes.
-    const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId));
+    // Each page of records is brought up to date as it comes. The page waits for the next one, so a click
+    // or a key waits at most for one.
+    /** @type {Set<string>} */
+    const upgraded = new Set();
+    const eachPage = (/** @type {Record<string, ProgressRecord>} */ page) => {
+      for (const key of normalizeProgressStore(page, normalizeProgress)) upgraded.add(key);
+    };
+    // Behind the queue: signing out has just written this account's last changes, and no write comes
+    // between the pages.
+    const stored = await app.learning.queueWebLearningWrite(() => store.hydrate(ownerId, { eachPage }));
     if (!isCurrent()) return;
     if (stored.sessionLost) console.warn('The stored study session was incomplete and has been dropped');
     const daysAsRead = jsonTexts(stored.activity);
 
     const state = mergeRuntime(app.state, stored, { navigationChosen: app.startup.navigationChosen() });
+    // What the state held itself was brought up to date when it was restored.
     mergeRecords(state, stored);
-    const upgraded = normalizeProgressStore(state.progress, normalizeProgress);
     state.activity = restoreActivity(state.activity);
     state.pendingSync.learningEvents = mergeOutbox(state.pendingSync.learningEvents, stored.outbox);
     state.runtimeOwnerId = ownerId;
@@ -57,12 +65,15 @@ export function createHydration(app, { store, normalizeProgress }) {
     (await app.on.learningMerged.settle()).forEach(warn('Restoring learning state failed'));
     if (!isCurrent()) return;
 
-    // By identity rather than by text: there are thousands, and start-up waits for this.
-    const unstored = Object.entries(state.progress).filter(
-      ([key, record]) => record !== stored.progress[key] || upgraded.has(key),
-    );
+    // By identity rather than by text: there are thousands.
+    /** @type {Record<string, ProgressRecord>} */
+    const unstored = {};
+    for (const key in state.progress) {
+      const record = state.progress[key];
+      if (record !== stored.progress[key] || upgraded.has(key)) unstored[key] = record;
+    }
     const records = deepClone({
-      progress: Object.fromEntries(unstored),
+      progress: unstored,
       activity: changedSince(daysAsRead, state.activity),
       outbox: state.pendingSync.learningEvents,
     });

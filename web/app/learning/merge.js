@@ -99,7 +99,8 @@ export function mergeOutbox(pending, stored) {
  * @param {(record: T) => number} clockOf
  */
 function takeNewer(target, source, clockOf) {
-  for (const [key, record] of Object.entries(source)) {
+  for (const key in source) {
+    const record = source[key];
     if (!target[key] || clockOf(record) >= clockOf(target[key])) target[key] = record;
   }
 }

@@ -20,9 +20,15 @@ const RECORD_STORES = ['progress', 'daily', 'learning_outbox'];
 const ALL_STORES = [...RECORD_STORES, 'runtime'];
 const TRANSACTION_MESSAGES = { failed: '本地学习记录事务失败', aborted: '本地学习记录事务已取消' };
 const READ_FAILED = '本地学习记录读取失败';
+/** Progress is read in pages of this many records, so that a long history never makes one long task. */
+const PROGRESS_PAGE = 1000;
 
-/** @param {{ indexedDB: IDBFactory | undefined }} options */
-export function create({ indexedDB }) {
+/**
+ * @param {object} options
+ * @param {IDBFactory | undefined} options.indexedDB
+ * @param {typeof IDBKeyRange} [options.keyRange] the factory's own
+ */
+export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
   const pool = createContentPool();
   const queue = createSessionQueue();
   const open = databaseOpener({
@@ -64,15 +70,17 @@ export function create({ indexedDB }) {
   }
 
   /**
+   * Everything of the owner but the progress records, and how many of those there are.
    * @param {IDBTransaction} transaction
    * @param {string} ownerId
    */
   async function read(transaction, ownerId) {
     const runtimes = transaction.objectStore('runtime');
-    const [progress, daily, outbox, runtimeRow] = await Promise.all([
-      ...RECORD_STORES.map((name) =>
-        requestResult(transaction.objectStore(name).index('ownerId').getAll(ownerId), READ_FAILED),
-      ),
+    const byOwner = (/** @type {string} */ name) => transaction.objectStore(name).index('ownerId');
+    const [progressCount, daily, outbox, runtimeRow] = await Promise.all([
+      requestResult(byOwner('progress').count(ownerId), READ_FAILED),
+      requestResult(byOwner('daily').getAll(ownerId), READ_FAILED),
+      requestResult(byOwner('learning_outbox').getAll(ownerId), READ_FAILED),
       requestResult(runtimes.get(ownerId), READ_FAILED),
     ]);
     /** @type {Runtime | null} */
@@ -84,7 +92,7 @@ export function create({ indexedDB }) {
     if (sessionLost && runtime) runtime.study = withoutSession(runtime.study);
     return {
       ownerId,
-      progress: /** @type {Record<string, ProgressRecord>} */ (valuesBy(progress, 'key')),
+      progressCount,
       activity: /** @type {Record<string, DailyRecord>} */ (valuesBy(daily, 'day')),
       outbox: eventsInOrder(outbox).filter((event) => !event.user_id || event.user_id === ownerId),
       runtime,
@@ -93,12 +101,74 @@ export function create({ indexedDB }) {
     };
   }
 
+  /**
+   * The owner's progress records, a page at a time, each page in a transaction of its own. An owner's
+   * record ids share a prefix, so the pages follow the key; should they find fewer records than the owner
+   * index counted, the index is read whole instead.
+   * @param {IDBDatabase} database
+   * @param {string} ownerId
+   * @param {number} expected
+   * @param {(page: Record<string, ProgressRecord>) => unknown} eachPage
+   */
+  async function readProgress(database, ownerId, expected, eachPage) {
+    const prefix = `${encodeURIComponent(ownerId)}:`;
+    /** @type {Record<string, ProgressRecord>} */
+    const progress = {};
+    let found = 0;
+    let after = '';
+    for (;;) {
+      const range = after
+        ? keyRange.bound(after, `${prefix}\uffff`, true)
+        : keyRange.bound(prefix, `${prefix}\uffff`);
+      const rows = await transact(
+        database,
+        'progress',
+        'readonly',
+        (transaction) => requestResult(transaction.objectStore('progress').getAll(range, PROGRESS_PAGE)),
+        { failed: READ_FAILED },
+      );
+      /** @type {Record<string, ProgressRecord>} */
+      const page = {};
+      for (const row of rows) {
+        if (row.ownerId !== ownerId) continue;
+        page[row.key] = row.value;
+        found += 1;
+      }
+      await eachPage(page);
+      for (const key in page) progress[key] = page[key];
+      if (rows.length < PROGRESS_PAGE) break;
+      after = rows.at(-1).recordId;
+    }
+    if (found >= expected) return progress;
+
+    const rows = await transact(
+      database,
+      'progress',
+      'readonly',
+      (transaction) => requestResult(transaction.objectStore('progress').index('ownerId').getAll(ownerId)),
+      { failed: READ_FAILED },
+    );
+    const page = /** @type {Record<string, ProgressRecord>} */ (valuesBy(rows, 'key'));
+    await eachPage(page);
+    return page;
+  }
+
   return Object.freeze({
-    /** @param {string} ownerId */
-    async hydrate(ownerId) {
+    /**
+     * Everything the owner has. The progress records come after the rest, in pages, each given to `eachPage`
+     * first, which may change it in place and may wait. Callers that must not see a write between the pages
+     * read behind the write queue.
+     * @param {string} ownerId
+     * @param {{ eachPage?: (page: Record<string, ProgressRecord>) => unknown }} [options]
+     */
+    async hydrate(ownerId, { eachPage = () => {} } = {}) {
       assertOwner(ownerId, {});
+      const database = await open();
       const work = (/** @type {IDBTransaction} */ transaction) => read(transaction, ownerId);
-      return transact(await open(), ALL_STORES, 'readonly', work, { failed: READ_FAILED });
+      const { progressCount, ...rest } = await transact(database, ALL_STORES, 'readonly', work, {
+        failed: READ_FAILED,
+      });
+      return { ...rest, progress: await readProgress(database, ownerId, progressCount, eachPage) };
     },
 
     /** @type {(ownerId: string, records: Records) => Promise<void>} */

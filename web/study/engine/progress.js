@@ -79,7 +79,11 @@ export function day0Passed(record) {
 
 /** @param {Entity} record */
 export function nextIncompletePass(record) {
-  return PASSES.findIndex(([own, server]) => !(record?.[own] ?? record?.[server])) + 1 || null;
+  // Field by field rather than through PASSES: a long history asks this of every record, many times.
+  if (!(record?.day0Pass1Completed ?? record?.day0_pass1_completed)) return 1;
+  if (!(record.day0Pass2Completed ?? record.day0_pass2_completed)) return 2;
+  if (!(record.day0Pass3Completed ?? record.day0_pass3_completed)) return 3;
+  return null;
 }
 
 /**
@@ -166,16 +170,36 @@ export function manualMasterProgress(stored, now = Date.now()) {
 
 /** @param {Record<string, any>} record */
 function isNormalized(record) {
+  // The fields of PASSES, COUNTS and TIMES, named one by one: every record of a long history is asked
+  // this whenever its stage is read, and a property named by a variable is many times slower to read.
+  const contentType = entityTypeOf(record);
   return (
     record.schedulerSchemaVersion >= SCHEDULER_SCHEMA_VERSION &&
     Boolean(record.masteryStage) &&
-    record.contentType === entityTypeOf(record) &&
-    record.contentId === (record[ID_FIELDS[entityTypeOf(record)]] || null) &&
-    PASSES.every(([name]) => typeof record[name] === 'boolean') &&
-    COUNTS.every(([name]) => record[name] === toCount(record[name])) &&
-    TIMES.every(([name]) => Number.isFinite(record[name])) &&
+    record.contentType === contentType &&
+    record.contentId === (record[ID_FIELDS[contentType]] || null) &&
+    typeof record.day0Pass1Completed === 'boolean' &&
+    typeof record.day0Pass2Completed === 'boolean' &&
+    typeof record.day0Pass3Completed === 'boolean' &&
+    isCount(record.reviewStage) &&
+    isCount(record.lapseCount) &&
+    isCount(record.day0LapseCount) &&
+    isCount(record.weaknessScore) &&
+    isCount(record.reviewCorrectStreak) &&
+    isCount(record.schedulerSchemaVersion) &&
+    isCount(record.relearningStep) &&
+    Number.isFinite(record.nextDue) &&
+    Number.isFinite(record.lastReviewed) &&
+    Number.isFinite(record.firstStudied) &&
+    Number.isFinite(record.lastAttemptAt) &&
+    Number.isFinite(record.actualReviewedAt) &&
     record.learningStage === learningStageOf(record)
   );
+}
+
+/** @param {unknown} value */
+function isCount(value) {
+  return value === toCount(value);
 }
 
 /** @param {unknown} value */

@@ -34,8 +34,23 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {ProgressEntry[]}
    */
   function firstStudiedEntries(day) {
+    return dayEntries(day).firstStudied;
+  }
+
+  /**
+   * The items first studied on a day and those reviewed on it, from one walk through a long history.
+   * @param {string} day
+   */
+  function dayEntries(day) {
     const onDay = withinStudyDay(day);
-    return app.progress.entries((record) => onDay(record.firstStudied));
+    /** @param {ProgressRecord} record */
+    const isFirstStudied = (record) => onDay(record.firstStudied);
+    const isReviewed = reviewedOn(engine, day);
+    const entries = app.progress.entries((record) => isFirstStudied(record) || isReviewed(record));
+    return {
+      firstStudied: entries.filter(({ record }) => isFirstStudied(record)),
+      reviewed: entries.filter(({ record }) => isReviewed(record)),
+    };
   }
 
   /**
@@ -96,9 +111,15 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {number}
    */
   function dailyReviewCount(daily = dailyRecord(), day = app.processedStudyDay()) {
-    return (
-      app.progress.entries(reviewedOn(engine, day)).length || daily.reviewActions + daily.phraseReviewActions
-    );
+    return reviewCountOf(app.progress.entries(reviewedOn(engine, day)), daily);
+  }
+
+  /**
+   * @param {readonly ProgressEntry[]} reviewed the day's reviewed records
+   * @param {DailyRecord} daily
+   */
+  function reviewCountOf(reviewed, daily) {
+    return reviewed.length || daily.reviewActions + daily.phraseReviewActions;
   }
 
   /** @param {number} [progressCount] */
@@ -125,9 +146,14 @@ export function createPlan(app, engine, { ensureRecord }) {
     return record.firstStudied ? !engine.day0Passed(record) : !record.lastReviewed;
   }
 
-  /** @returns {import('./allocation.js').AllocationInput} */
-  function allocationInput(started = startedCount()) {
+  /**
+   * @param {number} [started] the day's started count; by default from the records
+   * @returns {import('./allocation.js').AllocationInput & { reviewed: ProgressEntry[] }}
+   */
+  function allocationInput(started) {
     const day = app.processedStudyDay();
+    const { firstStudied, reviewed } = dayEntries(day);
+    started ??= startedCount(progressNewCountForStudyDay(day, firstStudied));
     const daily = dailyRecord(day);
     const kind = bookKind();
     const forPhrases = kind === 'phrase';
@@ -151,11 +177,12 @@ export function createPlan(app, engine, { ensureRecord }) {
       storedScope: forPhrases ? daily.newQueuePhraseScope : daily.newQueueWordScope,
       scope: allocationScope(),
       startedToday: [
-        ...firstStudiedEntries(day).map(({ identity }) => identity),
+        ...firstStudied.map(({ identity }) => identity),
         ...identitiesOf(daily.newWordIds, 'word'),
         ...identitiesOf(daily.newPhraseIds, 'phrase'),
       ],
-      reviewedToday: app.progress.entries(reviewedOn(engine, day)).map(({ identity }) => identity),
+      reviewedToday: reviewed.map(({ identity }) => identity),
+      reviewed,
     };
   }
 
@@ -191,7 +218,7 @@ export function createPlan(app, engine, { ensureRecord }) {
    * @returns {StudyItem[]}
    */
   function todayNewWords(progressCount) {
-    return allocate(allocationInput(startedCount(progressCount)));
+    return allocate(allocationInput(progressCount === undefined ? undefined : startedCount(progressCount)));
   }
 
   /** How far the learner is through the current book. */
@@ -230,16 +257,13 @@ export function createPlan(app, engine, { ensureRecord }) {
     );
     const newCount = Math.min(target, input.started + carriedOver.length);
 
-    const today = withinStudyDay(day);
     const due = dueEntries.length;
     const dueToday = dueEntries.filter(({ record }) => engine.reviewDueStudyDay(record) === day).length;
-    const reviewedCount = dailyReviewCount();
-    // A failed review is both done once and still due. It counts once.
-    const reviewedAndDue = dueEntries.filter(
-      ({ record }) => today(record.lastAttemptAt) || today(record.lastReviewed),
+    const { reviewedCount, reviewCompletedCount, reviewTarget } = reviewRound(
+      dueEntries,
+      input.reviewed,
+      day,
     );
-    const reviewCompletedCount = reviewedCount - Math.min(reviewedCount, reviewedAndDue.length);
-    const reviewTarget = reviewCompletedCount + due;
 
     const requiredNew = book.complete ? newCount : target;
     const complete = newCount >= requiredNew && due === 0 && (book.complete || pendingNewQueue === 0);
@@ -265,16 +289,55 @@ export function createPlan(app, engine, { ensureRecord }) {
   }
 
   /**
+   * The day's review round alone: what a review session needs, without the day's new items.
+   * @param {readonly ProgressEntry[]} [dueEntries]
+   */
+  function reviewTaskMetrics(dueEntries = app.progress.allDueProgressEntries()) {
+    const day = app.processedStudyDay();
+    return reviewRound(dueEntries, app.progress.entries(reviewedOn(engine, day)), day);
+  }
+
+  /**
+   * What a review session starts from, from one walk through the records: what is due, and for the recent
+   * ones the day's review round.
+   * @param {boolean} [backlog] the due records from before the review history window instead
+   * @returns {{ due: ProgressEntry[], task?: ReturnType<typeof reviewRound> }}
+   */
+  function reviewStart(backlog = false) {
+    const day = app.processedStudyDay();
+    const { recent, backlog: older, also } = app.progress.dueProgressEntries(day, reviewedOn(engine, day));
+    return backlog ? { due: older } : { due: recent, task: reviewRound(recent, also, day) };
+  }
+
+  /**
+   * @param {readonly ProgressEntry[]} dueEntries
+   * @param {readonly ProgressEntry[]} reviewed the records reviewed on the day
+   * @param {string} day
+   */
+  function reviewRound(dueEntries, reviewed, day) {
+    const today = withinStudyDay(day);
+    const reviewedCount = reviewCountOf(reviewed, dailyRecord(day));
+    // A failed review is both done once and still due. It counts once.
+    const reviewedAndDue = dueEntries.filter(
+      ({ record }) => today(record.lastAttemptAt) || today(record.lastReviewed),
+    );
+    const reviewCompletedCount = reviewedCount - Math.min(reviewedCount, reviewedAndDue.length);
+    return { reviewedCount, reviewCompletedCount, reviewTarget: reviewCompletedCount + dueEntries.length };
+  }
+
+  /**
    * The items that a session of this mode is built from.
    * @param {string} mode
+   * @param {readonly ProgressEntry[]} [due] for `review` and `history`, their due records if known
    * @returns {StudyItem[]}
    */
-  function studyQueueForMode(mode) {
+  function studyQueueForMode(mode, due) {
     const { progress, studyItems } = app;
     if (mode === 'new') return todayNewWords();
-    if (mode === 'review') return studyItems.studyItemsForProgressEntries(progress.allDueProgressEntries());
+    if (mode === 'review')
+      return studyItems.studyItemsForProgressEntries(due ?? progress.allDueProgressEntries());
     if (mode === 'history')
-      return studyItems.studyItemsForProgressEntries(progress.historicalDueProgressEntries());
+      return studyItems.studyItemsForProgressEntries(due ?? progress.historicalDueProgressEntries());
     if (mode === 'weak') return weakWords();
     return app.book
       .words()
@@ -296,6 +359,8 @@ export function createPlan(app, engine, { ensureRecord }) {
     todayNewWords,
     bookMetrics,
     todayTaskMetrics,
+    reviewTaskMetrics,
+    reviewStart,
     studyQueueForMode,
     weakWords,
     todayCounts: () => ({ newCount: startedCount(), reviewedCount: dailyReviewCount() }),

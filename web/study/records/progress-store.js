@@ -64,20 +64,25 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     const { progress, pendingSync } = getState();
     /** @type {(key: string) => number} */
     const clockOf = (key) => Math.max(stateClock(progress[key]), pendingSync.progress[key] ?? 0);
-    /** @type {Map<string, ProgressEntry>} */
-    const found = new Map();
+    /** @type {ProgressEntry[]} */
+    const canonical = [];
     /** @type {ProgressEntry[]} */
     const strays = [];
 
-    for (const key in progress) {
+    // By a list of the keys: walking a large object with `for…in` takes twice as long in the engine.
+    for (const key of Object.keys(progress)) {
       const record = progress[key];
       if (CANONICAL_KEY.test(key) && !wanted(record)) continue;
       const item = progressIdentity(key, record);
       if (!item) continue;
-      if (key === progressKeyOf(item.contentType, item.id))
-        found.set(item.identity, { key, record, ...item });
-      else strays.push({ key, record, ...item });
+      const { contentType, id, identity } = item;
+      const entry = { key, record, contentType, id, identity };
+      // Two records under their own items' keys are never of the same item.
+      (key === progressKeyOf(contentType, id) ? canonical : strays).push(entry);
     }
+    if (!strays.length) return canonical;
+
+    const found = new Map(canonical.map((entry) => [entry.identity, entry]));
     // A copy under an older key counts only while it is the newer one.
     for (const stray of strays) {
       const rival = found.get(stray.identity)?.key ?? progressKeyOf(stray.contentType, stray.id);
@@ -89,12 +94,17 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
   }
 
   /**
-   * Everything due on a day, split by the review history window.
+   * Everything due on a day, split by the review history window; and, from the same walk, the records that
+   * `also` picks out, since a long history makes each walk cost.
    * @param {string} day
+   * @param {(record: ProgressRecord) => unknown} [also]
    */
-  function dueEntries(day) {
+  function dueEntries(day, also) {
     const dayEnd = studyDayStart(addDateKey(day, 1));
-    const candidates = entries((record) => record.firstStudied && (record.nextDue ?? 0) < dayEnd).filter(
+    /** @param {ProgressRecord} record */
+    const isCandidate = (record) => record.firstStudied && (record.nextDue ?? 0) < dayEnd;
+    const walked = entries(also ? (record) => isCandidate(record) || also(record) : isCandidate);
+    const candidates = (also ? walked.filter(({ record }) => isCandidate(record)) : walked).filter(
       (entry) => !isManualMastered(entry),
     );
     const records = Object.fromEntries(candidates.map(({ identity, record }) => [identity, record]));
@@ -105,6 +115,7 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     return {
       recent: due.filter(({ record }) => lastActivity(record) >= windowStart),
       backlog: due.filter(({ record }) => lastActivity(record) < windowStart),
+      also: also ? walked.filter(({ record }) => also(record)) : [],
     };
   }
 
@@ -146,6 +157,12 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     reconcileProgressWithWords,
     entries,
     progressSummary,
+    /**
+     * Both halves of the day's due records, and those that `also` picks out, from one walk through the store.
+     * @param {string} [day]
+     * @param {(record: ProgressRecord) => unknown} [also]
+     */
+    dueProgressEntries: (day = processedStudyDay(), also = undefined) => dueEntries(day, also),
     allDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).recent,
     historicalDueProgressEntries: (day = processedStudyDay()) => dueEntries(day).backlog,
     globalDueCount: (day = processedStudyDay()) => dueEntries(day).recent.length,

@@ -50,7 +50,7 @@ export function createSessions(app, engine) {
       Object.assign(session, fresh, { optionGeneratorVersion: OPTION_GENERATOR_VERSION });
     }
     if (mode === 'review' && session.reviewTaskTarget == null)
-      adoptReviewRound(session, task ?? app.plan.todayTaskMetrics());
+      adoptReviewRound(session, task ?? app.plan.reviewTaskMetrics());
     return session;
   }
 
@@ -101,7 +101,7 @@ export function createSessions(app, engine) {
     const queued = new Set(unansweredTail(session).map(studyItemCacheKey));
     if ([...queued].some((identity) => !dueIdentities.has(identity))) return true;
     if (session.studyQueueVersion !== STUDY_QUEUE_VERSION && queued.size < dueIdentities.size) return true;
-    const { reviewCompletedCount } = task ?? app.plan.todayTaskMetrics(due);
+    const { reviewCompletedCount } = task ?? app.plan.reviewTaskMetrics(due);
     return reviewCompletedCount > (session.reviewTaskCompletedCount ?? Infinity);
   }
 
@@ -155,7 +155,7 @@ export function createSessions(app, engine) {
     };
     if (mode === 'book-review') session.bookReviewRoundId = app.study.bookReview?.roundId();
     if (mode === 'review')
-      Object.assign(session, beginReviewRound(session, study.session, task ?? app.plan.todayTaskMetrics()));
+      Object.assign(session, beginReviewRound(session, study.session, task ?? app.plan.reviewTaskMetrics()));
 
     Object.assign(study, { session, filter: mode, undo: null });
     resetQuestion(study);

@@ -6,6 +6,8 @@ import { studyItemCacheKey } from '../../lib/items.js';
 import { isDueMode } from './sessions.js';
 import { unansweredTail } from './study-state.js';
 
+/** @import { ProgressEntry } from '../records/progress-store.js' */
+
 /** Better distractors are worth a short wait, but no longer one. */
 const REFERENCE_WAIT_MS = 1500;
 /** A question needs the answer and one other option. */
@@ -49,16 +51,21 @@ export function createStarter(app) {
 
     const resuming =
       app.study.canResume(mode) && (!items || (mode === 'book-review' && areStillQueued(items)));
-    if (!items && (!resuming || isDueMode(mode))) await warmUp(mode);
+    // One walk through the records serves the warm-up and the session, unless a download comes between.
+    const revision = app.study.progressRevision();
+    const takeDue = () =>
+      items || resuming || !isDueMode(mode) ? undefined : app.plan.reviewStart(mode === 'history');
+    let due = takeDue();
+    if (!items && (!resuming || isDueMode(mode))) await warmUp(mode, due?.due);
     const asksWords =
       (items ?? app.book.words()).some(({ contentType }) => contentType === 'word') || mode !== 'new';
     if (asksWords && mode !== 'book-review') await Promise.race([referenceData, delay(REFERENCE_WAIT_MS)]);
     if (!isCurrent()) return false;
 
-    // Taken only now, so that whatever a download changed during the waits is in it.
-    const queue = items ?? (resuming ? undefined : availableItems(mode));
+    if (due && revision !== app.study.progressRevision()) due = takeDue();
+    const queue = items ?? (resuming ? undefined : availableItems(mode, due?.due));
     if (queue === null) return false;
-    await open(mode, !resuming, queue);
+    await open(mode, !resuming, queue, due?.task);
     return true;
   }
 
@@ -69,11 +76,15 @@ export function createStarter(app) {
     return items.every((item) => queued.has(studyItemCacheKey(item)));
   }
 
-  /** @param {string} mode When this fails or takes too long, the session starts with what is at hand. */
-  async function warmUp(mode) {
+  /**
+   * When this fails or takes too long, the session starts with what is at hand.
+   * @param {string} mode
+   * @param {ProgressEntry[]} [due] what is due, for a review or backlog session, if just taken
+   */
+  async function warmUp(mode, due) {
     const { startStudyWarmup, waitForStudyWarmup } = app.warmups;
     const revision = app.study.progressRevision();
-    await waitForStudyWarmup(startStudyWarmup(mode)).catch(warn('Study warm-up failed'));
+    await waitForStudyWarmup(startStudyWarmup(mode, due)).catch(warn('Study warm-up failed'));
     if (isDueMode(mode) && revision !== app.study.progressRevision())
       await waitForStudyWarmup(startStudyWarmup(mode)).catch(warn('Study warm-up failed'));
   }
@@ -81,25 +92,35 @@ export function createStarter(app) {
   /**
    * The mode's items that can be asked now. Null, after saying why, when there should be some and are none.
    * @param {string} mode
+   * @param {ProgressEntry[]} [dueEntries] what is due, for a review or backlog session
    * @returns {StudyItem[] | null}
    */
-  function availableItems(mode) {
-    const items = app.plan.studyQueueForMode(mode);
+  function availableItems(mode, dueEntries = dueEntriesOf(mode)) {
+    const items = app.plan.studyQueueForMode(mode, dueEntries);
     if (mode === 'weak' && !items.length && app.progress.allWeakProgressEntries().length) {
       app.toast('错词内容尚未缓存，请联网后重试');
       return null;
     }
-    if (!isDueMode(mode)) return items;
+    if (!dueEntries) return items;
 
     const askable = withOptions(items);
-    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
-    const due = (mode === 'history' ? historicalDueProgressEntries() : allDueProgressEntries()).length;
+    const due = dueEntries.length;
     if (due && !askable.length) {
       app.toast(`${mode === 'history' ? '历史积压' : '到期'}内容尚未缓存，请联网后重试`);
       return null;
     }
     if (askable.length < due) app.toast(`${due - askable.length} 个到期项缺少离线出题内容，联网后可继续`);
     return askable;
+  }
+
+  /**
+   * What is due for a review or backlog session; nothing for other modes.
+   * @param {string} mode
+   */
+  function dueEntriesOf(mode) {
+    if (!isDueMode(mode)) return undefined;
+    const { allDueProgressEntries, historicalDueProgressEntries } = app.progress;
+    return mode === 'history' ? historicalDueProgressEntries() : allDueProgressEntries();
   }
 
   /** @param {readonly StudyItem[]} items */
@@ -118,14 +139,15 @@ export function createStarter(app) {
    * @param {string} mode
    * @param {boolean} rebuild
    * @param {readonly StudyItem[]} [items]
+   * @param {import('./review-round.js').LiveTask} [task] the day's review round, if already known
    */
-  async function open(mode, rebuild, items) {
+  async function open(mode, rebuild, items, task) {
     const { study, route } = app.state;
     if (route !== 'study') study.originRoute = route;
     // A whole book is slow to store, so that waits until its first question is on show.
     study.deferRuntimeSave = mode === 'book-review';
     try {
-      const session = app.study.ensureStudySession(mode, rebuild, items);
+      const session = app.study.ensureStudySession(mode, rebuild, items, task);
       app.questions.personal.warmPersonalizedDistractorContext(session.contentPool ?? []);
       if (study.phase === 'QUESTION') study.questionStartedAt = Date.now();
       app.navigateTo('study');

@@ -25,9 +25,10 @@ export function createWarmups(app) {
   /**
    * Resolves with the mode's items whose content could be had.
    * @param {string} mode
+   * @param {import('../records/progress-store.js').ProgressEntry[]} [due] for a review or backlog, if known
    * @returns {Promise<StudyItem[]>}
    */
-  function startStudyWarmup(mode) {
+  function startStudyWarmup(mode, due) {
     const { reviewHistoryDays } = app.state.settings;
     const key = [
       mode,
@@ -36,7 +37,7 @@ export function createWarmups(app) {
       app.study.progressRevision(),
     ].join();
     return shared(running, key, async () => {
-      const items = await itemsFor(mode);
+      const items = await itemsFor(mode, due);
       app.confusionLibrary.load();
       app.questions.personal.warmPersonalizedDistractorContext(items);
       return items;
@@ -45,11 +46,12 @@ export function createWarmups(app) {
 
   /**
    * @param {string} mode
+   * @param {import('../records/progress-store.js').ProgressEntry[]} [due]
    * @returns {Promise<StudyItem[]>}
    */
-  async function itemsFor(mode) {
+  async function itemsFor(mode, due) {
     if (mode === 'review' || mode === 'history')
-      return app.studyItems.warmDueStudyItems({ history: mode === 'history' });
+      return app.studyItems.warmDueStudyItems({ history: mode === 'history', entries: due });
     if (mode === 'weak')
       await app.studyItems.hydrateProgressStudyItems(app.progress.allWeakProgressEntries());
     const items = app.plan.studyQueueForMode(mode);

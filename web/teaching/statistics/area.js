@@ -1,6 +1,7 @@
 import { currentStudyDay } from '../../lib/dates.js';
 import { delegate } from '../../lib/delegate.js';
 import { paint } from '../../lib/html.js';
+import { createLearnedCounter } from './learned-count.js';
 
 /** Raise it when the model's shape changes, so that an older frame is not painted. */
 const LAYOUT = 1;
@@ -18,6 +19,8 @@ export function installStatistics(app) {
   }
 
   const frameKey = () => JSON.stringify([app.getOwnerId(), selection(), LAYOUT]);
+  const learned = createLearnedCounter(() => ({ ownerId: app.getOwnerId(), progress: app.state.progress }));
+  let recounting = false;
 
   function storedModel() {
     const frame = app.state.ui.statsFirstFrame;
@@ -25,13 +28,12 @@ export function installStatistics(app) {
   }
 
   function liveModel() {
-    const learned = Object.entries(app.state.progress).filter(
-      ([, record]) => record.firstStudied && !record.mergedToWordId && !record.mergedToPhraseId,
-    );
+    const count = learned.current();
+    if (count.kept) recountInAPause();
     const model = data.statsModel({
       ...selection(),
       rows: app.learningStats.ownDailyRows(),
-      learnedCount: new Set(learned.map(([key, record]) => record.wordId || key)).size,
+      learnedCount: count.value,
       registeredAt: app.getProfile()?.created_at,
     });
     const text = JSON.stringify(model);
@@ -40,6 +42,19 @@ export function installStatistics(app) {
       app.saveState();
     }
     return model;
+  }
+
+  /** The kept count is checked behind the page, so that a long history never holds up its opening. */
+  async function recountInAPause() {
+    if (recounting) return;
+    recounting = true;
+    try {
+      const ownerId = app.getOwnerId();
+      const changed = (await app.yieldBackgroundWork(ownerId)) && learned.recount();
+      if (changed && app.state.route === 'stats') app.screens.refresh();
+    } finally {
+      recounting = false;
+    }
   }
 
   /** @param {Partial<UiState>} change */
