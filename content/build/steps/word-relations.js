@@ -59,6 +59,23 @@ function derivedSynonyms(word, entry, studyWords) {
   });
 }
 
+/**
+ * @param {WrittenRelations | undefined} earlier
+ * @param {WrittenRelations} entry
+ * @returns {WrittenRelations}
+ */
+function joinWritten(earlier, entry) {
+  if (!earlier) return entry;
+  /** @template T @param {T[] | undefined} a @param {T[] | undefined} b */
+  const both = (a, b) => (a || b ? [...(a ?? []), ...(b ?? [])] : undefined);
+  return {
+    word: earlier.word,
+    roots: earlier.roots ?? entry.roots,
+    synonyms: both(earlier.synonyms, entry.synonyms),
+    confusions: both(earlier.confusions, entry.confusions),
+  };
+}
+
 /** @type {import('../runner.js').Step} */
 export default {
   needs: ['words', 'wordnet', 'word-formation', 'written-relations'],
@@ -66,7 +83,13 @@ export default {
     const wordNet = readWordNetEntries(context);
     const lessonRefsOf = lessonRefFinder(readCourseModules(context));
     const writtenList = /** @type {WrittenRelations[]} */ (context.readJson('work/written-relations.json'));
-    const written = new Map(writtenList.map((entry) => [entry.word.toLowerCase(), entry]));
+    // "British" may have a family where "british" has a confusable word: both belong to one entry.
+    /** @type {Map<string, WrittenRelations>} */
+    const written = new Map();
+    for (const entry of writtenList) {
+      const key = entry.word.toLowerCase();
+      written.set(key, joinWritten(written.get(key), entry));
+    }
     const { words } = readWords(context);
     const studyWords = new Map(words.filter(isStudyWord).map((word) => [word.key, word]));
 
