@@ -119,7 +119,13 @@ export function lessonPage(category, lesson, equations) {
   });
   const rows = examples.map((example) => exampleRow(example, equations));
   return page(
-    { title, subtitle: `${category.title} · ${groupTitle}`, actions: start, width: 'narrow' },
+    // A category of one group is often named as its group is, and needs saying only once.
+    {
+      title,
+      subtitle: [...new Set([category.title, groupTitle])].join(' · '),
+      actions: start,
+      width: 'narrow',
+    },
     card(
       { title: '规则说明' },
       html`<p>${rule}</p>`,
