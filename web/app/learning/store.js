@@ -131,7 +131,7 @@ export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
       const page = {};
       for (const row of rows) {
         if (row.ownerId !== ownerId) continue;
-        page[row.key] = row.value;
+        page[row.key] = readable(row.value);
         found += 1;
       }
       await eachPage(page);
@@ -148,7 +148,9 @@ export function create({ indexedDB, keyRange = globalThis.IDBKeyRange }) {
       (transaction) => requestResult(transaction.objectStore('progress').index('ownerId').getAll(ownerId)),
       { failed: READ_FAILED },
     );
-    const page = /** @type {Record<string, ProgressRecord>} */ (valuesBy(rows, 'key'));
+    /** @type {Record<string, ProgressRecord>} */
+    const page = {};
+    for (const row of rows) page[row.key] = readable(row.value);
     await eachPage(page);
     return page;
   }
@@ -306,6 +308,16 @@ function withoutSession(study) {
     phase: 'QUESTION',
     questionStartedAt: 0,
   };
+}
+
+/**
+ * A record as the store gives it back is slow to read field by field, and a copy of its fields is not: every
+ * walk through a long history reads them, so each record is copied once, as it is read.
+ * @param {ProgressRecord} record
+ * @returns {ProgressRecord}
+ */
+function readable(record) {
+  return { ...record };
 }
 
 /**

@@ -14,8 +14,6 @@ import { attentionScore } from './attention.js';
  * @property {ProgressRecord} record
  */
 
-const CANONICAL_KEY = /^(id|phrase|unmatched):/;
-
 /**
  * Questions about `state.progress` as a whole.
  * @param {object} options
@@ -72,7 +70,7 @@ export function createProgressStore({ engine, getState, processedStudyDay, isMan
     // By a list of the keys: walking a large object with `for…in` takes twice as long in the engine.
     for (const key of Object.keys(progress)) {
       const record = progress[key];
-      if (CANONICAL_KEY.test(key) && !wanted(record)) continue;
+      if (!wanted(record) && isCanonicalKey(key)) continue;
       const item = progressIdentity(key, record);
       if (!item) continue;
       const { contentType, id, identity } = item;
@@ -207,6 +205,15 @@ function olderKeysOf(item, progress) {
   const keys = contentTypeOf(item) === 'word' ? [keyless, word] : [keyless];
   // "constructor" is a word too.
   return keys.filter((key) => Object.hasOwn(progress, key));
+}
+
+/**
+ * Whether the key is an item's own. Told by its first letters: a regular expression took a third of a walk
+ * through a long history.
+ * @param {string} key
+ */
+function isCanonicalKey(key) {
+  return key.startsWith('id:') || key.startsWith('phrase:') || key.startsWith('unmatched:');
 }
 
 /** @param {ProgressRecord} record */

@@ -85,7 +85,9 @@ export function progressFromRemote(engine, { type, id }, row, local, stateClock)
   record.serverUpdatedAt = toMilliseconds(row.updated_at) || local?.serverUpdatedAt;
   record.lastAttemptAt = lastAttempt(record, stateClock, stateClock === localClock);
   record.masteryStage ||= engine.deriveMasteryStage(record);
-  return engine.normalizeProgress(record, Date.now(), false);
+  // Built field by field under computed names, the record is slow to read from, and every walk through a
+  // long history reads it: a copy of its fields is not.
+  return { ...engine.normalizeProgress(record, Date.now(), false) };
 }
 
 /**
