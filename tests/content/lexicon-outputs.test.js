@@ -91,6 +91,34 @@ test('look-alikes and the words written as mixed up are distractors, unless they
   assert.ok(!isEligible('realize', 'realise'));
 });
 
+test('neither a confusable word nor a pair written as no synonyms is given as a derived synonym', () => {
+  const { entries } = builtJson('pwa/Lumaquill_word_relations.json');
+  // A written group may hold near-synonyms that learners also mix up; only the derived ones, which carry no
+  // distinction, keep a word out of another's questions without saying why.
+  const derivedOf = new Map(
+    entries.map((entry) => [
+      entry.word,
+      entry.synonyms.flatMap((group) =>
+        group.items.filter((item) => !item.distinction).map((item) => item.word),
+      ),
+    ]),
+  );
+  const pairs = [
+    ['school', 'shoal'],
+    ['paw', 'hand'],
+    ['hoop', 'ring'],
+  ];
+  for (const [word, other] of [...pairs, ...pairs.map(([a, b]) => [b, a])]) {
+    assert.ok(!derivedOf.get(word)?.includes(other), `${word} ${other}`);
+  }
+  const confusedAsSynonyms = entries.flatMap(({ word, confusions = [] }) =>
+    confusions
+      .filter((item) => derivedOf.get(word).includes(item.word))
+      .map((item) => `${word} ${item.word}`),
+  );
+  assert.deepEqual(confusedAsSynonyms, []);
+});
+
 test('the search pack matches its manifest and finds words, forms, misspellings and Chinese', () => {
   const manifest = builtJson('releases/search-packs/v2/latest.json');
   const packed = built(`releases/search-packs/v2/${manifest.artifact}`);

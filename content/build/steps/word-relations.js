@@ -1,9 +1,11 @@
 import { uniqueBy } from '../collections.js';
+import { ContentError } from '../content-error.js';
 import { lessonRefFinder } from '../courses/lesson-refs.js';
 import { readCourseModules } from '../courses/word-formation.js';
 import { isStudyWord, readWords } from '../lexicon/model.js';
 import { GLOSS_SEPARATOR, glossTermsOf, partOfSpeechOf } from '../lexicon/senses.js';
 import { readWordNetEntries } from '../lexicon/wordnet.js';
+import { readTsv } from '../readers.js';
 
 /** @typedef {import('../lexicon/model.js').Word} Word */
 /** @typedef {{ word: string, meaning: string, distinction: string }} Synonym */
@@ -14,6 +16,8 @@ import { readWordNetEntries } from '../lexicon/wordnet.js';
  *   confusions?: import('../relations/confusions.js').Confusion[] }} WrittenRelations
  */
 
+/** Pairs that WordNet gives as synonyms but a learner should not take as such: school and shoal. */
+const NOT_SYNONYMS_TABLE = 'content/relations/not-synonyms.tsv';
 const WORDNET_SOURCE = { url: 'https://wordnet.princeton.edu/', title: 'WordNet 3.1' };
 const SYNONYMS_PER_GROUP = 6;
 /** The page refuses the whole file when an entry has another status. */
@@ -34,15 +38,17 @@ function shareATranslation(a, b) {
  * @param {Word} word
  * @param {import('../lexicon/wordnet.js').WordNetEntry | undefined} entry
  * @param {Map<string, Word>} studyWords
+ * @param {(other: string) => boolean} isUnlike whether a written table says that the other word is no synonym
  * @returns {SynonymGroup[]}
  */
-function derivedSynonyms(word, entry, studyWords) {
+function derivedSynonyms(word, entry, studyWords, isUnlike) {
   return word.senses.flatMap(({ label, glosses }) => {
     const pos = partOfSpeechOf(label);
     const items = (entry?.synonyms ?? [])
       .filter((sense) => sense.pos === pos)
       .flatMap((sense) => sense.words.flatMap((key) => studyWords.get(key) ?? []))
-      .filter((other) => !word.variants.includes(other.key) && shareATranslation(word, other))
+      .filter((other) => !word.variants.includes(other.key) && !isUnlike(other.key))
+      .filter((other) => shareATranslation(word, other))
       .flatMap((other) => {
         const group = other.senses.find((sense) => partOfSpeechOf(sense.label) === pos);
         return group
@@ -57,6 +63,25 @@ function derivedSynonyms(word, entry, studyWords) {
     };
     return kept.length > 0 ? [{ ...group, items: kept }] : [];
   });
+}
+
+/**
+ * @param {Map<string, Word>} studyWords
+ * @returns {Map<string, Set<string>>} each word's words that are no synonyms of it, both ways
+ */
+function readNotSynonyms(studyWords) {
+  /** @type {Map<string, Set<string>>} */
+  const unlike = new Map();
+  for (const { word, other, file, line } of readTsv(NOT_SYNONYMS_TABLE, ['word', 'other'])) {
+    const unknown = [word, other].find((key) => !studyWords.has(key));
+    if (unknown) throw new ContentError(file, line, `"${unknown}" is not a word of the books`);
+    for (const [a, b] of [
+      [word, other],
+      [other, word],
+    ])
+      unlike.set(a, (unlike.get(a) ?? new Set()).add(b));
+  }
+  return unlike;
 }
 
 /**
@@ -78,6 +103,7 @@ function joinWritten(earlier, entry) {
 
 /** @type {import('../runner.js').Step} */
 export default {
+  inputs: [NOT_SYNONYMS_TABLE],
   needs: ['words', 'wordnet', 'word-formation', 'written-relations'],
   run(context) {
     const wordNet = readWordNetEntries(context);
@@ -92,11 +118,18 @@ export default {
     }
     const { words } = readWords(context);
     const studyWords = new Map(words.filter(isStudyWord).map((word) => [word.key, word]));
+    const notSynonyms = readNotSynonyms(studyWords);
 
     const entries = words.flatMap((word) => {
       const { synonyms: explained, roots, confusions } = written.get(word.key) ?? {};
+      // A word that learners confuse with this one is the distractor most worth offering, never a synonym.
+      /** @param {string} other */
+      const isUnlike = (other) =>
+        Boolean(notSynonyms.get(word.key)?.has(other) || confusions?.some((item) => item.word === other));
       const derived =
-        explained || !isStudyWord(word) ? [] : derivedSynonyms(word, wordNet.get(word.key), studyWords);
+        explained || !isStudyWord(word)
+          ? []
+          : derivedSynonyms(word, wordNet.get(word.key), studyWords, isUnlike);
       if (!explained && !roots && !confusions && derived.length === 0) return [];
       return {
         word: word.key,
