@@ -27,7 +27,9 @@ constexpr std::uint64_t kSlowestBodyBytesPerSecond = 32 << 10;
 constexpr auto kRoomForBodyPatience = 10s;
 constexpr auto kTransferLimit = 120s;
 constexpr auto kLingerLimit = 2s;
-constexpr std::size_t kLingerBytes = 4 << 20;
+// Twice the largest body that any route takes, so that an upload refused from its head, such as one with an
+// expired token or just over its limit, still reads its refusal instead of a reset.
+constexpr std::size_t kLingerBytes = 32 << 20;
 // Room for a filter on several hundred ids.
 constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kReadBufferBytes = 16 * 1024;
