@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { IDBFactory } from 'fake-indexeddb';
+
 import { createCheckpointStore } from '../../../web/assistant/engine/index.js';
 import { deferred } from '../../../web/lib/async.js';
 import { requestResult } from '../../../web/lib/indexed-db.js';
@@ -130,6 +132,37 @@ test('a task goes on in the background without taking the focus back', async () 
   assert.equal((await rig.restart().ready()).title, '快');
   const opened = await rig.engine.openHistory(id);
   assert.deepEqual([said(opened), opened.unread], [['慢', '慢答'], true]);
+});
+
+test('an attachment shows until its removal is stored, and stays when the save fails', async () => {
+  const store = createCheckpointStore(new IDBFactory());
+  let gate = Promise.resolve();
+  const rig = scriptedEngine(
+    {},
+    { checkpointStore: { ...store, put: (...args) => gate.then(() => store.put(...args)) } },
+  );
+  const names = () => rig.engine.current().attachments.map(({ name }) => name);
+  rig.plans.push(done('好'));
+  await rig.engine.submit('看', {
+    attachments: ['a', 'b'].map((id) => ({ id, name: id, kind: 'text', content: id })),
+  });
+
+  const held = deferred();
+  gate = held.promise;
+  const removal = rig.engine.removeAttachment('a');
+  await new Promise((resolve) => setTimeout(resolve, 10));
+  assert.deepEqual(names(), ['a', 'b']);
+  held.resolve();
+  await removal;
+  assert.deepEqual(names(), ['b']);
+
+  gate = Promise.reject(new Error('disk full'));
+  gate.catch(() => {});
+  await assert.rejects(rig.engine.removeAttachment('b'), { message: '附件删除未能保存，请重试' });
+  assert.deepEqual(names(), ['b']);
+  gate = Promise.resolve();
+  await rig.restart().ready();
+  assert.deepEqual(names(), ['b']);
 });
 
 test('an oversized picture is stored without its data, and a removed attachment stays removed', async () => {

@@ -20,6 +20,8 @@ export function attachmentOperations(workspace) {
   }
 
   /**
+   * The task keeps showing the attachment until its removal is stored, so that a page closed in between
+   * finds it again rather than having shown it gone.
    * @param {Task} task
    * @param {AssistantAttachment} attachment
    */
@@ -28,14 +30,18 @@ export function attachmentOperations(workspace) {
     task.attachments = task.attachments.filter((kept) => kept !== attachment);
     const result = { attachmentId: attachment.id, removed: true, message: REMOVAL_NOTE };
     addToolResult(task, { name: 'attachment_removed' }, result);
+    // The record is taken at once, from the task as it will be.
+    const saved = workspace.checkpoint(task, { allowStopped: true });
+    const after = { attachments: task.attachments, messages: task.messages };
+    Object.assign(task, before);
     try {
-      await workspace.checkpoint(task, { allowStopped: true });
+      await saved;
     } catch {
-      Object.assign(task, before);
       throw failure('ASSISTANT_CHECKPOINT_FAILED', '附件删除未能保存，请重试');
     }
     if (!workspace.isCurrent(task))
       throw failure('ASSISTANT_STALE_ACCOUNT', '账号或会话已变化，请重新打开附件');
+    Object.assign(task, after);
   }
 
   return {
