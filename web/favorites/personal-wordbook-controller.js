@@ -17,7 +17,7 @@ export { normalizePersonalWordbook, personalWordbookErrorMessage } from './books
 
 /**
  * @typedef {Parameters<typeof createCollection>[0] & Parameters<typeof createStars>[0]
- *   & Parameters<typeof createExporting>[0] & Pick<App, 'root' | 'render' | 'navigateTo' | 'navigation'>} Services
+ *   & Parameters<typeof createExporting>[0] & Pick<App, 'root' | 'render' | 'screens' | 'navigateTo' | 'navigation'>} Services
  */
 
 const BOOK_ROUTE = 'favorite-wordbook';
@@ -46,8 +46,8 @@ export function create(services, { tabs, isShowingWords, openFavorite }) {
     stars.repaintStars();
     picker.repaint();
     const isShowing = isShowingWords() || getState().route === BOOK_ROUTE;
-    // Most answers of the service only confirm what is shown, and a repaint would swallow a click under way.
-    if (isShowing && !isUpToDate()) services.render();
+    // Most answers of the service only confirm what is shown; the rest wait for a press under way to end.
+    if (isShowing) services.screens.refresh();
     leaveMissingBook();
   }
 

@@ -71,6 +71,22 @@ test('words are starred, sorted into books and taken out again, and are there wi
   );
 });
 
+test('a book pressed while a change arrives still opens', async (t) => {
+  const app = await launchLearner(t);
+  await app.page.evaluate(() => LumaquillApp.favorites.toggleFavorite(LumaquillApp.book.words()[0]));
+  await openFromMe(app, '我的收藏');
+  await app.waitForText('1 个单词', '.wordbook-card');
+  const card = await app.page.waitForSelector('[data-action="open-personal-wordbook"]');
+  const { x, y, width, height } = await card.boundingBox();
+  await app.page.mouse.move(x + width / 2, y + height / 2);
+  await app.page.mouse.down();
+  // The new count would repaint the page under the pressed button.
+  await app.page.evaluate(() => LumaquillApp.favorites.toggleFavorite(LumaquillApp.book.words()[1]));
+  await app.page.mouse.up();
+  await app.waitForText('导出');
+  await app.waitForText('2 个单词');
+});
+
 test('a book of favourites becomes a word book, whose own entries can be favourites in turn', async (t) => {
   const app = await launchLearner(t);
   await app.page.evaluate(async () => {
