@@ -45,7 +45,8 @@ function courseServices(app) {
     queueMicrotask(() => app.state.route === emptyRoute && returnTo(route));
     return null;
   }
-  return { root, getState, getOwnerId, render, navigateTo, notify: toast, returnTo, fallBackTo };
+  const { refresh } = app.screens;
+  return { root, getState, getOwnerId, render, refresh, navigateTo, notify: toast, returnTo, fallBackTo };
 }
 
 /**
@@ -75,7 +76,7 @@ function installConfusion(app, services) {
     storage: localStorage,
     isGuestMode: app.isGuestMode,
   });
-  library.changed.add(() => app.state.route === 'confusion' && app.render());
+  library.changed.add(() => app.state.route === 'confusion' && app.screens.refresh());
   app.screens.add('confusion', confusion.renderConfusion);
   app.navigation.back.add('confusion', confusion.handleBack);
   app.on.beforeRender.add(confusion.reconcile);
@@ -131,7 +132,6 @@ function installVocabularyTests(app, services) {
     cloud,
     saveState,
     fence,
-    refresh: app.screens.refresh,
   });
   app.screens.add('vocabulary-size', tests.renderOverview);
   app.screens.add('vocabulary-test-run', tests.renderRun);

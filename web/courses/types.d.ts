@@ -15,6 +15,8 @@ interface App {
 
 /** What every course is given. */
 interface CourseServices extends Pick<App, 'root' | 'getState' | 'getOwnerId' | 'render' | 'navigateTo'> {
+  /** Shows newer data once a press or an edit under way is over, where `render` would swallow or discard it. */
+  refresh(): void;
   notify(message: string): void;
   returnTo(route: string): void;
   /** For a painter that has nothing to show: goes to `route` once the paint is over. */

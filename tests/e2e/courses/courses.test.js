@@ -106,6 +106,22 @@ test('a damaged course file can be read again, and a lesson is then drilled to i
   await app.waitForText('规则说明');
 });
 
+test('the next question comes even when the course is read again under the press', async (t) => {
+  const app = await launchSettled(t);
+  const { questionCount } = await app.page.evaluate(() =>
+    LumaquillApp.courses.openCoursePractice({ kind: 'knowledge', courseQuery: '-er', practice: true }),
+  );
+  await app.type('.knowledge-quiz-input', 'teacher');
+  await app.press('Enter');
+  const next = await app.page.waitForSelector('[data-action="knowledge-next-quiz"]');
+  const { x, y, width, height } = await next.boundingBox();
+  await app.page.mouse.move(x + width / 2, y + height / 2);
+  await app.page.mouse.down();
+  await app.page.evaluate(() => LumaquillApp.courses.loadKnowledgeClassData(true));
+  await app.page.mouse.up();
+  await app.waitForText(`第 2 / ${questionCount} 题`);
+});
+
 /** Knows every other word. */
 async function answerQuestions(app, first, last) {
   const running = () => app.page.evaluate(() => LumaquillApp.state.ui.vocabularyTest);

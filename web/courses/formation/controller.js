@@ -43,7 +43,7 @@ function knowledgeQuizAnswerMatches({ answer }, value) {
 
 /** @param {CourseServices & Parts} options */
 export function create(options) {
-  const { root, core, wordRelations, relations, getState, notify, render } = options;
+  const { root, core, wordRelations, relations, getState, notify, render, refresh } = options;
   const { navigateTo, returnTo, fallBackTo } = options;
   /** @type {import('../course-files.js').LoadView<FormationCourse> & { categoryId: string, itemId: string, expandedGroups: Set<string> }} */
   const view = {
@@ -57,7 +57,8 @@ export function create(options) {
   /** @type {(Drill & { route: string }) | null} */
   let drill = null;
 
-  const renderIfShowing = () => getState().route.startsWith(CATEGORIES) && render();
+  // Data that arrive in the background; a repaint under a press would swallow the click.
+  const renderIfShowing = () => getState().route.startsWith(CATEGORIES) && refresh();
   const loadKnowledgeClassData = viewLoader(view, {
     read: (force) => core?.load(force) ?? Promise.reject(new Error('构词规律资源未加载')),
     fallbackMessage: '构词规律暂时无法打开',

@@ -28,8 +28,8 @@ const WAITING = {
 
 /** @param {CourseServices & { storage: Storage, core: typeof LumaquillGrammarLearning | undefined }} options */
 export function create(options) {
-  const { root, core, storage, getState, getOwnerId, notify, render, navigateTo, returnTo, fallBackTo } =
-    options;
+  const { root, core, storage, getState, getOwnerId, notify, render, refresh } = options;
+  const { navigateTo, returnTo, fallBackTo } = options;
   /** @type {Loaded & { stage: string, pointId: string, expandedCategories: Set<string>, expandedSections: Set<string> }} */
   const view = {
     status: 'idle',
@@ -44,7 +44,7 @@ export function create(options) {
   const loadGrammarLearningData = viewLoader(view, {
     read: (force) => core?.load(force) ?? Promise.reject(new Error('语法学习资源未加载')),
     fallbackMessage: '语法学习暂时无法打开',
-    onSettled: () => getState().route.startsWith(CATALOGUE) && render(),
+    onSettled: () => getState().route.startsWith(CATALOGUE) && refresh(),
   });
 
   const grammarLearningPoints = () => view.data?.points ?? [];

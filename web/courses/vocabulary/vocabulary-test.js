@@ -31,7 +31,7 @@ function emptyView() {
   return { status: 'idle', error: '', records: [], activeSessions: [], ready: true, opening: null };
 }
 
-/** @param {CourseServices & Pick<App, 'cloud' | 'saveState' | 'fence'> & { refresh: () => void }} options */
+/** @param {CourseServices & Pick<App, 'cloud' | 'saveState' | 'fence'>} options */
 export function create(options) {
   const { root, cloud, getState, getOwnerId, fence, render, refresh, navigateTo, returnTo, fallBackTo } =
     options;
