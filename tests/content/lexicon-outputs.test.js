@@ -119,6 +119,18 @@ test('neither a confusable word nor a pair written as no synonyms is given as a 
   assert.deepEqual(confusedAsSynonyms, []);
 });
 
+test("each of a word's synonym groups has a sense key of its own", () => {
+  const { entries } = builtJson('pwa/Lumaquill_word_relations.json');
+  const repeated = entries.filter(({ synonyms }) => {
+    const keys = synonyms.map((group) => group.senseKey);
+    return new Set(keys).size < keys.length;
+  });
+  assert.deepEqual(
+    repeated.map(({ word }) => word),
+    [],
+  );
+});
+
 test('the search pack matches its manifest and finds words, forms, misspellings and Chinese', () => {
   const manifest = builtJson('releases/search-packs/v2/latest.json');
   const packed = built(`releases/search-packs/v2/${manifest.artifact}`);

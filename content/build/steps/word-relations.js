@@ -85,6 +85,20 @@ function readNotSynonyms(studyWords) {
 }
 
 /**
+ * One key per sense: a word's second and later groups of one part of speech are numbered.
+ * @param {SynonymGroup[]} groups
+ */
+function keyedBySense(groups) {
+  /** @type {Map<string, number>} */
+  const seen = new Map();
+  return groups.map((group) => {
+    const count = (seen.get(group.senseKey) ?? 0) + 1;
+    seen.set(group.senseKey, count);
+    return count === 1 ? group : { ...group, senseKey: `${group.senseKey}:${count}` };
+  });
+}
+
+/**
  * @param {WrittenRelations | undefined} earlier
  * @param {WrittenRelations} entry
  * @returns {WrittenRelations}
@@ -133,7 +147,7 @@ export default {
       if (!explained && !roots && !confusions && derived.length === 0) return [];
       return {
         word: word.key,
-        synonyms: explained ?? derived,
+        synonyms: keyedBySense(explained ?? derived),
         roots: roots ? { ...roots, lessonRefs: lessonRefsOf(word.key, roots.parts) } : null,
         sources: derived.length > 0 ? [WORDNET_SOURCE] : [],
         reviewStatus: REVIEW_STATUS,
