@@ -54,6 +54,25 @@ test('affixes spelt alike keep their own meanings', () => {
   assert.deepEqual(roots.get('infinite')?.relatedWords, [{ word: 'final', meaning: '最后的' }]);
 });
 
+test('a note that ends in an English example closes with a single stop', () => {
+  const groups = readSynonyms(
+    sourceFile(
+      "= adv. 当然\nsurely 期待对方认同，如 Surely you won't go?\ncertainly 用于肯定回答，如 Certainly.\nof-course 口语，如 that...",
+    ),
+  );
+  assert.deepEqual(
+    groups.get('of-course')?.[0].items.map((item) => item.distinction),
+    [
+      "surely：期待对方认同，如 Surely you won't go? of-course：口语，如 that...。",
+      'certainly：用于肯定回答，如 Certainly。of-course：口语，如 that...。',
+    ],
+  );
+  assert.equal(
+    groups.get('surely')?.[0].items[0].distinction,
+    "certainly：用于肯定回答，如 Certainly。surely：期待对方认同，如 Surely you won't go?",
+  );
+});
+
 test('the rare-sense scripts and examples describe the same senses', () => {
   const page = vm.createContext();
   vm.runInContext(served('rare-meanings-data.js') + served('lookup-senses.js'), page);

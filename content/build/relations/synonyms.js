@@ -14,7 +14,17 @@ import { errorAt, readOutline } from '../outline.js';
 function readMember(line) {
   const [, word, note] = line.text.match(/^([a-z-]+) (.*\p{Script=Han}.*)$/u) ?? [];
   if (!word) throw errorAt(line, 'expected a word and, in Chinese, what sets it apart');
-  return { word, sentence: `${word}：${note}。` };
+  return { word, sentence: `${word}：${asSentence(note)}` };
+}
+
+/**
+ * A note closes with a Chinese full stop, unless an English example at its end closes it already.
+ * @param {string} note
+ */
+function asSentence(note) {
+  if (/[。！？]$/u.test(note)) return note;
+  if (/[?!]$/u.test(note)) return `${note} `;
+  return `${note.replace(/(?<!\.)\.$/u, '')}。`;
 }
 
 /**
@@ -37,7 +47,11 @@ export function readSynonyms(file) {
     for (const own of members) {
       const items = members
         .filter((other) => other !== own)
-        .map((other) => ({ word: other.word, meaning, distinction: other.sentence + own.sentence }));
+        .map((other) => ({
+          word: other.word,
+          meaning,
+          distinction: (other.sentence + own.sentence).trimEnd(),
+        }));
       const group = { senseKey: `${own.word}:${partOfSpeech}`, partOfSpeech, meaning, items };
       byWord.set(own.word, [...(byWord.get(own.word) ?? []), group]);
     }
