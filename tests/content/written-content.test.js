@@ -73,6 +73,21 @@ test('a note that ends in an English example closes with a single stop', () => {
   );
 });
 
+test('the families of one root in several files are one family', () => {
+  const files = [
+    '= day|天，日|古英语 dæg\nsunday sun=太阳+day 太阳日→星期日',
+    '= day|天，日|古英语 dæg\nmonday mon=月亮+day 月亮日→星期一',
+    '= day|白天|古英语 dæg\ndaily day+-ly=……的 每天的→日常的',
+  ].map((text, index) => {
+    const file = path.join(folder, `family-${index}.txt`);
+    fs.writeFileSync(file, text);
+    return file;
+  });
+  const roots = readRoots(files, 'content/relations/affixes.tsv');
+  assert.deepEqual(roots.get('sunday')?.relatedWords, [{ word: 'monday', meaning: '星期一' }]);
+  assert.deepEqual(roots.get('daily')?.relatedWords, []);
+});
+
 test('the rare-sense scripts and examples describe the same senses', () => {
   const page = vm.createContext();
   vm.runInContext(served('rare-meanings-data.js') + served('lookup-senses.js'), page);

@@ -58,16 +58,28 @@ export function readRoots(familiesFiles, affixesFile) {
   /** @type {Map<string, Roots>} */
   const byWord = new Map();
   const sections = familiesFiles.flatMap((file) => readOutline(file).sections);
-  for (const { heading, blocks } of sections) {
+  const families = sections.map(({ heading, blocks }) => {
     const [spellings, rootMeaning, origin] = cellsOf(heading, 3);
     const rootSpellings = spellings.split(' ');
     /** @param {string} name */
     const meaningOf = (name) => (rootSpellings.includes(name) ? rootMeaning : affixes.get(name));
     const members = blocks.flat().map((line) => readMember(line, rootSpellings, meaningOf));
+    // Several writers may each open a family of one root; its words are related all the same.
+    return { rootKey: `${rootSpellings[0]}|${rootMeaning}`, rootMeaning, origin, members };
+  });
+  /** @type {Map<string, typeof families[number]['members']>} */
+  const membersOfRoot = new Map();
+  for (const { rootKey, members } of families)
+    membersOfRoot.set(rootKey, [...(membersOfRoot.get(rootKey) ?? []), ...members]);
 
+  for (const { rootKey, rootMeaning, origin, members } of families) {
+    const kin = [
+      ...members,
+      ...(membersOfRoot.get(rootKey) ?? []).filter((member) => !members.includes(member)),
+    ];
     for (const { line, word, parts, root, meaning } of members) {
       if (byWord.has(word)) throw errorAt(line, `"${word}" is already listed`);
-      const relatives = members.filter((member) => member.word !== word).slice(0, MAX_RELATED_WORDS);
+      const relatives = kin.filter((member) => member.word !== word).slice(0, MAX_RELATED_WORDS);
       byWord.set(word, {
         parts,
         meaning,
