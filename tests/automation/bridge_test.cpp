@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "automation/commands.hpp"
 #include "host/support/recording_desktop.hpp"
@@ -48,6 +50,12 @@ class DescriptorShortage {
   rlimit earlier_{};
   std::vector<int> taken_;
 };
+
+/// How many descriptors the process has open.
+std::size_t open_descriptors() {
+  const std::filesystem::directory_iterator listing("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(listing), end(listing)));
+}
 
 /// The real socket and commands, with the test as both the tool and the page.
 class Bridge : public ::testing::Test {
@@ -197,8 +205,16 @@ TEST_F(Bridge, TakesExactlyOneLineOfAtMost64MiB) {
 }
 
 TEST_F(Bridge, GoesOnAcceptingOnceDescriptorsAreFreeAgain) {
+  const auto before = open_descriptors();
   // Serves one client first, so that serving the next needs no descriptor beyond the socket's own.
   EXPECT_EQ(code(send_bytes("{}\n")), "INVALID_REQUEST");
+  // The sanitizers need a descriptor to check memory, and report a fault where they find none; so the
+  // first client's task must have let go of its connection before the table is filled.
+  for (const auto deadline = generous(); open_descriptors() > before; std::this_thread::sleep_for(1ms)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first connection stays open";
+  }
+  // And a moment for that task to free the rest of it.
+  std::this_thread::sleep_for(50ms);
   std::optional<LocalConnection> tool;
   {
     const DescriptorShortage shortage;
