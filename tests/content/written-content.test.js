@@ -88,6 +88,19 @@ test('the families of one root in several files are one family', () => {
   assert.deepEqual(roots.get('daily')?.relatedWords, []);
 });
 
+test('a root that is itself a word gives that word its family, and a Latin root spelt like a word does not', () => {
+  const file = path.join(folder, 'roots-words.txt');
+  fs.writeFileSync(
+    file,
+    '= snow|雪|古英语 snāw\nsnowy snow+-y=……的 多雪的→下雪的\n\n= cur|跑，流|拉丁语 currere\ncurrent cur+-ent=……的 流动的→水流',
+  );
+  const senses = { snow: ['雪', '下雪'], cur: ['恶狗', '坏蛋'] };
+  const roots = readRoots([file], 'content/relations/affixes.tsv', (word) => senses[word]);
+  assert.deepEqual(roots.get('snow')?.relatedWords, [{ word: 'snowy', meaning: '下雪的' }]);
+  assert.deepEqual(roots.get('snow')?.parts, [{ form: 'snow', meaning: '雪' }]);
+  assert.equal(roots.get('cur'), undefined);
+});
+
 test('the rare-sense scripts and examples describe the same senses', () => {
   const page = vm.createContext();
   vm.runInContext(served('rare-meanings-data.js') + served('lookup-senses.js'), page);

@@ -49,11 +49,40 @@ function readMember(line, rootSpellings, meaningOf) {
 }
 
 /**
+ * Whether a word in one of its own senses is what a root means, as book is 书: then the root is that word.
+ * @param {string} rootMeaning such as "天，日"
+ * @param {string[]} senses the word's own
+ */
+function meansTheRoot(rootMeaning, senses) {
+  const parts = rootMeaning.split(/[，,；;、]/u).filter(Boolean);
+  return parts.some((part) => senses.some((sense) => sense.includes(part) || part.includes(sense)));
+}
+
+/**
+ * A family's root that is itself a word gets the family's words as its related words, but no equation.
+ * @param {string} word
+ * @param {{ rootMeaning: string, origin: string, kin: { word: string, presentSense: string }[] }} family
+ * @returns {Roots}
+ */
+function rootWordEntry(word, { rootMeaning, origin, kin }) {
+  return {
+    parts: [{ form: word, meaning: rootMeaning }],
+    meaning: rootMeaning,
+    explanation: `词根 ${word} 意为“${rootMeaning}”，源自${origin}。`,
+    relatedWords: kin
+      .slice(0, MAX_RELATED_WORDS)
+      .map((member) => ({ word: member.word, meaning: member.presentSense })),
+    lessonRefs: [],
+  };
+}
+
+/**
  * @param {string[]} familiesFiles
  * @param {string} affixesFile
+ * @param {(spelling: string) => string[] | undefined} [sensesOf] the senses of the book word spelt so
  * @returns {Map<string, Roots>} by word
  */
-export function readRoots(familiesFiles, affixesFile) {
+export function readRoots(familiesFiles, affixesFile, sensesOf = () => undefined) {
   const affixes = readAffixes(affixesFile);
   /** @type {Map<string, Roots>} */
   const byWord = new Map();
@@ -65,7 +94,7 @@ export function readRoots(familiesFiles, affixesFile) {
     const meaningOf = (name) => (rootSpellings.includes(name) ? rootMeaning : affixes.get(name));
     const members = blocks.flat().map((line) => readMember(line, rootSpellings, meaningOf));
     // Several writers may each open a family of one root; its words are related all the same.
-    return { rootKey: `${rootSpellings[0]}|${rootMeaning}`, rootMeaning, origin, members };
+    return { rootKey: `${rootSpellings[0]}|${rootMeaning}`, rootSpellings, rootMeaning, origin, members };
   });
   /** @type {Map<string, typeof families[number]['members']>} */
   const membersOfRoot = new Map();
@@ -88,6 +117,22 @@ export function readRoots(familiesFiles, affixesFile) {
         lessonRefs: [],
       });
     }
+  }
+
+  /** @type {Map<string, Map<string, Parameters<typeof rootWordEntry>[1]>>} by word, by root */
+  const rootWords = new Map();
+  for (const { rootKey, rootSpellings, rootMeaning, origin } of families) {
+    for (const spelling of rootSpellings) {
+      const senses = sensesOf(spelling);
+      if (byWord.has(spelling) || !senses || !meansTheRoot(rootMeaning, senses)) continue;
+      const roots = rootWords.get(spelling) ?? new Map();
+      roots.set(rootKey, { rootMeaning, origin, kin: membersOfRoot.get(rootKey) ?? [] });
+      rootWords.set(spelling, roots);
+    }
+  }
+  // A word that two roots of other meanings could be is left to neither.
+  for (const [word, roots] of rootWords) {
+    if (roots.size === 1) byWord.set(word, rootWordEntry(word, [...roots.values()][0]));
   }
   return byWord;
 }

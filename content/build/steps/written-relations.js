@@ -1,7 +1,7 @@
 import { unique } from '../collections.js';
 import { ContentError } from '../content-error.js';
 import { FormIndex } from '../lexicon/forms.js';
-import { readWords } from '../lexicon/model.js';
+import { isStudyWord, readWords } from '../lexicon/model.js';
 import { listFiles } from '../readers.js';
 import { readConfusions } from '../relations/confusions.js';
 import { readRoots } from '../relations/roots.js';
@@ -31,12 +31,16 @@ export default {
   inputs: [FOLDER],
   needs: ['words'],
   run(context) {
-    const roots = readRoots(filesOf('roots'), `${FOLDER}/affixes.tsv`);
+    const lexicon = readWords(context).words;
+    const bookWords = new Map(lexicon.filter(isStudyWord).map((word) => [word.key, word]));
+    /** @param {string} spelling */
+    const sensesOf = (spelling) => bookWords.get(spelling)?.senses.flatMap((group) => group.glosses);
+    const roots = readRoots(filesOf('roots'), `${FOLDER}/affixes.tsv`, sensesOf);
     const synonyms = readAllSynonyms();
     const confusions = readConfusions(FOLDER);
     const words = unique([...roots.keys(), ...synonyms.keys(), ...confusions.keys()]);
 
-    const forms = new FormIndex(readWords(context).words);
+    const forms = new FormIndex(lexicon);
     const unknown = words.filter((word) => forms.wordsFor(word).length === 0);
     if (unknown.length > 0) throw new ContentError(FOLDER, 0, `not in the lexicon: ${unknown.join(', ')}`);
 

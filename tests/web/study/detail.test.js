@@ -2,8 +2,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import rareMeanings from '../../../web/dictionary/senses/rare-meanings.js';
+import { markupText } from '../../../web/lib/html.js';
 import { examplesFor } from '../../../web/study/detail/examples.js';
 import { shownMeaning } from '../../../web/study/detail/meanings.js';
+import { REFERENCE_TABS } from '../../../web/study/detail/tabs.js';
 import { collocationsOf, inflectionsOf } from '../../../web/study/detail/word-lists.js';
 
 const item = { contentType: 'word', word: 'act', meaning: 'vt. 扮演，行动' };
@@ -73,4 +75,30 @@ test("word forms leave regular plurals out, and an AI entry's noted forms come f
     { label: '过去式', forms: ['learnt', 'learned'] },
     { label: '复数', forms: ['x'] },
   ]);
+});
+
+test('a root word shows its family without an equation, and a derived word shows how it is built', () => {
+  const family = [{ word: 'snowy', meaning: '下雪的' }];
+  const rootsOf = (word, roots) =>
+    REFERENCE_TABS.roots(
+      { ...item, word },
+      { relations: { status: 'ready', entry: roots && { roots } }, topics: { list: [], status: 'ready' } },
+      false,
+    );
+  const snow = rootsOf('snow', {
+    parts: [{ form: 'snow', meaning: '雪' }],
+    meaning: '雪',
+    relatedWords: family,
+  });
+  assert.equal(snow.availability, 'content');
+  assert.match(markupText(snow.content), /暂无构词解析[^]*同根词[^]*snowy/);
+  assert.doesNotMatch(markupText(snow.content), /＝/);
+
+  const parts = [
+    { form: 'snow', meaning: '雪' },
+    { form: '-y', meaning: '……的' },
+  ];
+  const snowy = rootsOf('snowy', { parts, meaning: '下雪的', relatedWords: [] });
+  assert.match(markupText(snowy.content), /snow.*（雪）.*＋.*＝.*snowy/);
+  assert.equal(rootsOf('tiger', null).availability, 'empty');
 });

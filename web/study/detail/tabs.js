@@ -130,11 +130,11 @@ function roots(item, { relations, topics }) {
   if (relations?.status !== 'ready') return withoutContent(relations?.status ?? 'ready', { retry });
   const analysis = relations.entry?.roots;
   const equation = wordRootEquationMarkup(item.word, analysis);
-  if (!equation && !topics.list.length) return withoutContent('ready', { retry });
-
   const related = (analysis?.relatedWords ?? [])
     .slice(0, MAX_RELATED_WORDS)
     .map(({ word, meaning }) => html`<li><strong lang="en">${word}</strong><span>${meaning}</span></li>`);
+  if (!equation && !topics.list.length && !related.length) return withoutContent('ready', { retry });
+
   const links = topics.list.map(({ categoryId, itemId, title }) =>
     chip(title, {
       icon: 'blocks',
